@@ -1,0 +1,224 @@
+#include "Engine/Core/Application.h"
+
+#include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Layers.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/SceneManager.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Core/World.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Tween/TweenManager.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace Engine
+{
+
+namespace
+{
+struct NamedHook
+{
+    StartupPhase Phase;
+    std::string Name;
+    std::function<void()> Run;
+};
+
+std::vector<NamedHook>& StartupHooks()
+{
+    static std::vector<NamedHook> hooks;
+    return hooks;
+}
+
+std::vector<NamedHook>& TeardownHooks()
+{
+    static std::vector<NamedHook> hooks;
+    return hooks;
+}
+
+// Layer names and the fixed step come from assets/ProjectSettings.json when it exists.
+void ApplyProjectSettings(AssetDatabase& assets)
+{
+    LayerMask::ResetNames();
+    if (!assets.Exists("ProjectSettings"))
+    {
+        return;
+    }
+    const Json& settings = assets.LoadJson("ProjectSettings");
+    const std::string file = assets.DisplayName("ProjectSettings");
+    if (settings.contains("layers"))
+    {
+        const Json& layers = settings["layers"];
+        if (!layers.is_object())
+        {
+            throw AssetException(
+                AssetErrorText(file, "/layers", "expected an object of \"index\": \"name\""));
+        }
+        for (const auto& [index, name] : layers.items())
+        {
+            if (!name.is_string())
+            {
+                throw AssetException(
+                    AssetErrorText(file, JsonPointerAppend("/layers", index), "expected a layer name"));
+            }
+            int layer = -1;
+            try
+            {
+                layer = std::stoi(index);
+            }
+            catch (const std::exception&)
+            {
+                throw AssetException(
+                    AssetErrorText(file, JsonPointerAppend("/layers", index), "expected a layer index"));
+            }
+            LayerMask::SetLayerName(layer, name.get<std::string>());
+        }
+    }
+    if (settings.contains("fixedTimestep"))
+    {
+        if (!settings["fixedTimestep"].is_number() || settings["fixedTimestep"].get<float>() <= 0.0f)
+        {
+            throw AssetException(
+                AssetErrorText(file, "/fixedTimestep", "expected a positive number of seconds"));
+        }
+        Time::SetFixedDeltaTime(settings["fixedTimestep"].get<float>());
+    }
+}
+} // namespace
+
+Application::Application(ApplicationSettings settings) : _settings(std::move(settings))
+{
+    if (_current != nullptr)
+    {
+        throw InvalidOperationException("An application is already running.");
+    }
+    _current = this;
+    Time::Reset();
+    _assets = std::make_unique<AssetDatabase>(_settings.AssetsRoot);
+    _world = std::make_unique<World>();
+    _physics = std::make_unique<Physics::PhysicsWorld>();
+    _tweens = std::make_unique<Tween::TweenManager>();
+    _scenes = std::make_unique<SceneManager>(*_assets, *_world);
+    try
+    {
+        ApplyProjectSettings(*_assets);
+    }
+    catch (...)
+    {
+        _current = nullptr;
+        throw;
+    }
+}
+
+Application::~Application()
+{
+    // Objects first (their OnDestroy may still talk to physics and tweens), then the services.
+    _scenes->UnloadEverything();
+    _world->ProcessDestroyQueue();
+    for (const auto& hook : TeardownHooks())
+    {
+        try
+        {
+            hook.Run();
+        }
+        catch (...)
+        {
+            Log::CurrentException();
+        }
+    }
+    _tweens.reset();
+    _physics.reset();
+    _scenes.reset();
+    _world.reset();
+    _assets.reset();
+    LayerMask::ResetNames();
+    _current = nullptr;
+}
+
+Application& Application::Current()
+{
+    if (_current == nullptr)
+    {
+        throw InvalidOperationException("No application is running.");
+    }
+    return *_current;
+}
+
+void Application::RegisterStartupHook(StartupPhase phase, std::string name, std::function<void()> hook)
+{
+    StartupHooks().push_back({phase, std::move(name), std::move(hook)});
+}
+
+void Application::RegisterTeardownHook(std::string name, std::function<void()> hook)
+{
+    TeardownHooks().push_back({StartupPhase::AfterFirstScene, std::move(name), std::move(hook)});
+}
+
+void Application::RunStartupHooks(StartupPhase phase)
+{
+    if (!_settings.RunStartupHooks)
+    {
+        return;
+    }
+    for (const auto& hook : StartupHooks())
+    {
+        if (hook.Phase == phase)
+        {
+            hook.Run();
+        }
+    }
+}
+
+void Application::Boot()
+{
+    if (_booted)
+    {
+        throw InvalidOperationException("The application has already booted.");
+    }
+    _booted = true;
+    RunStartupHooks(StartupPhase::BeforeFirstScene);
+    _scenes->LoadScene(_settings.FirstScene, LoadSceneMode::Single);
+    RunStartupHooks(StartupPhase::AfterFirstScene);
+}
+
+void Application::RunFixedSteps()
+{
+    const double step = Time::FixedDeltaTime();
+    _fixedAccumulator += Time::DeltaTime();
+    int steps = 0;
+    // A small tolerance keeps 0.02 s frames from drifting into skipped steps.
+    while (_fixedAccumulator + 1e-7 >= step && steps < MaxFixedStepsPerFrame)
+    {
+        Time::BeginFixedStep();
+        _world->FixedUpdate();
+        _physics->FixedStep(static_cast<float>(step));
+        Time::EndFixedStep();
+        _fixedAccumulator -= step;
+        ++steps;
+    }
+    if (steps == MaxFixedStepsPerFrame && _fixedAccumulator >= step)
+    {
+        // Too far behind: drop the backlog rather than spiral.
+        _fixedAccumulator = 0.0;
+    }
+}
+
+void Application::Tick(float realDelta)
+{
+    Time::BeginFrame(realDelta);
+    RunFixedSteps();
+    _scenes->Update();
+    _world->RunStarts();
+    _world->Update();
+    _tweens->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    _world->LateUpdate();
+    if (_render)
+    {
+        _render();
+    }
+    _world->ProcessDestroyQueue();
+}
+
+} // namespace Engine

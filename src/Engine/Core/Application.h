@@ -1,0 +1,120 @@
+// The frame driver and owner of the engine's services. Exactly one Application
+// is current at a time (the game's, or a test's); Tick(realDelta) runs one frame.
+// Frame order, pinned by tests:
+//   1. fixed steps while the accumulator allows (at most MaxFixedStepsPerFrame):
+//      FixedUpdate of components (the loop dispatcher's physics pass among them),
+//      then physics sync and simulate, then trigger enter/stay callbacks;
+//   2. scene-load completions, Start of new components, Update of components
+//      (the dispatcher's frame pass among them), then tweens (scaled and unscaled);
+//   3. LateUpdate of components (the dispatcher's late pass among them);
+//   4. rendering, when a renderer is attached;
+//   5. end-of-frame destruction.
+#pragma once
+
+#include "Engine/Core/Event.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine
+{
+
+class AssetDatabase;
+class SceneManager;
+class World;
+namespace Physics
+{
+class PhysicsWorld;
+}
+namespace Tween
+{
+class TweenManager;
+}
+
+enum class StartupPhase
+{
+    BeforeFirstScene, // before the first scene loads (layer masks, JSON settings)
+    AfterFirstScene,  // after the first scene has loaded and woken, before the first frame
+};
+
+struct ApplicationSettings
+{
+    std::filesystem::path AssetsRoot;
+    std::string FirstScene = "MainMenuScene";
+    // Runs the registered start-up hooks in Boot(); tests of the bare engine turn it off.
+    bool RunStartupHooks = true;
+};
+
+class Application
+{
+public:
+    static constexpr int MaxFixedStepsPerFrame = 8;
+
+    explicit Application(ApplicationSettings settings);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Throws InvalidOperationException when no application exists.
+    static Application& Current();
+    static bool HasCurrent() { return _current != nullptr; }
+
+    // Runs the before-first-scene hooks, loads and wakes the first scene, runs the after-first-scene hooks.
+    void Boot();
+    // One frame; realDelta in seconds of wall time.
+    void Tick(float realDelta);
+
+    AssetDatabase& Assets() { return *_assets; }
+    SceneManager& Scenes() { return *_scenes; }
+    World& GetWorld() { return *_world; }
+    Physics::PhysicsWorld& Physics() { return *_physics; }
+    Tween::TweenManager& Tweens() { return *_tweens; }
+    const ApplicationSettings& Settings() const { return _settings; }
+
+    int TargetFrameRate() const { return _targetFrameRate; }
+    void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
+    // Refresh rate of the display's current mode, in hertz (60 without a display).
+    int DisplayRefreshRate() const { return _displayRefreshRate; }
+    void SetDisplayRefreshRate(int hertz) { _displayRefreshRate = hertz; }
+
+    // Size of the screen (or window) in pixels; a phone-shaped portrait default when headless.
+    int ScreenWidth() const { return _screenWidth; }
+    int ScreenHeight() const { return _screenHeight; }
+    void SetScreenSize(int width, int height)
+    {
+        _screenWidth = width;
+        _screenHeight = height;
+    }
+
+    // Draws the frame (step 4). Empty when headless.
+    void SetRenderer(std::function<void()> render) { _render = std::move(render); }
+
+    // Start-up hooks are registered once per process, by static initialisers of the game.
+    static void RegisterStartupHook(StartupPhase phase, std::string name, std::function<void()> hook);
+    // Teardown hooks reset static state when an application ends, so the next one starts clean.
+    static void RegisterTeardownHook(std::string name, std::function<void()> hook);
+
+private:
+    void RunStartupHooks(StartupPhase phase);
+    void RunFixedSteps();
+
+    static inline Application* _current = nullptr;
+
+    ApplicationSettings _settings;
+    std::unique_ptr<AssetDatabase> _assets;
+    std::unique_ptr<World> _world;
+    std::unique_ptr<Physics::PhysicsWorld> _physics;
+    std::unique_ptr<Tween::TweenManager> _tweens;
+    std::unique_ptr<SceneManager> _scenes;
+    std::function<void()> _render;
+    double _fixedAccumulator = 0.0;
+    int _targetFrameRate = -1;
+    int _displayRefreshRate = 60;
+    int _screenWidth = 720;
+    int _screenHeight = 1280;
+    bool _booted = false;
+};
+
+} // namespace Engine

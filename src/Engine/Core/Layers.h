@@ -1,0 +1,32 @@
+// The 32 object layers by name. Names come from assets/ProjectSettings.json
+// (read at start-up); the engine's own are Default (0) and UI (5).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace Engine
+{
+
+class LayerMask
+{
+public:
+    static constexpr int LayerCount = 32;
+
+    // Layer index of a name, or -1 when no layer has that name.
+    static int NameToLayer(std::string_view name);
+    static const std::string& LayerToName(int layer);
+    // Mask with one bit per named layer; unknown names add nothing.
+    static std::int32_t GetMask(std::initializer_list<std::string_view> names);
+    static void SetLayerName(int layer, std::string name);
+    // Back to the engine's built-in names only.
+    static void ResetNames();
+
+private:
+    static std::array<std::string, LayerCount>& Names();
+};
+
+} // namespace Engine

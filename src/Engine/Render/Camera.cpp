@@ -1,0 +1,44 @@
+#include "Engine/Render/Camera.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/ObjectQueries.h"
+
+namespace Engine
+{
+
+Camera* Camera::Main()
+{
+    for (Camera* camera : FindObjectsOfType<Camera>(false))
+    {
+        if (camera->IsMain() && camera->IsActiveAndEnabled())
+        {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const
+{
+    const auto& application = Application::Current();
+    const float width = static_cast<float>(application.ScreenWidth());
+    const float height = static_cast<float>(application.ScreenHeight());
+    return {width > 0.0f ? screen.x / width : 0.0f, height > 0.0f ? screen.y / height : 0.0f, screen.z};
+}
+
+void Camera::Reflect(FieldReader& reader)
+{
+    reader.Field("_isMain", _isMain)
+        .Field("orthographic", _orthographic)
+        .Field("orthographicSize", _orthographicSize)
+        .Field("fieldOfView", _fieldOfView)
+        .Field("nearClipPlane", _nearClip)
+        .Field("farClipPlane", _farClip)
+        .Field("backgroundColor", _backgroundColor);
+}
+
+} // namespace Engine
+
+LATTE_REGISTER_COMPONENT(Engine::Camera)

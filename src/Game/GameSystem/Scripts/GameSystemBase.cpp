@@ -1,0 +1,17 @@
+#include "Game/GameSystem/Scripts/GameSystemBase.h"
+
+#include "Engine/Core/TypeName.h"
+
+namespace Game::GameSystem::Scripts
+{
+
+const std::string& GameSystemBase<void>::Name() const
+{
+    if (_name.empty())
+    {
+        _name = std::string(Engine::SimpleName(TypeName()));
+    }
+    return _name;
+}
+
+} // namespace Game::GameSystem::Scripts

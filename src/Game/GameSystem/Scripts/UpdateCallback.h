@@ -1,0 +1,27 @@
+// One registration with the loop dispatcher: the hook to call and the name of
+// the system it belongs to (the key for removal). Immutable once built.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Game::GameSystem::Scripts
+{
+
+class UpdateCallback
+{
+public:
+    UpdateCallback(std::function<void()> callback, std::string systemName)
+        : _callback(std::move(callback)), _systemName(std::move(systemName))
+    {
+    }
+
+    const std::function<void()>& Callback() const { return _callback; }
+    const std::string& SystemName() const { return _systemName; }
+
+private:
+    std::function<void()> _callback;
+    std::string _systemName;
+};
+
+} // namespace Game::GameSystem::Scripts
