@@ -15,6 +15,11 @@ int main(int argc, char** argv)
         ->check(CLI::ExistingDirectory);
     cli.add_option("--data-dir", options.DataDir, "Folder for saved progress and logs");
     cli.add_flag("--check-assets", options.CheckAssets, "Validate every asset and exit");
+    cli.add_flag("--dump-save", options.DumpSave,
+                 "Print the saved player record as the game would load it, without changing it");
+    cli.add_flag("--reset-preferences", options.ResetPreferences,
+                 "Delete every saved preference: the next start is a fresh install");
     CLI11_PARSE(cli, argc, argv);
+    App::UseStandardErrorForLog();
     return App::Run(options);
 }

@@ -232,6 +232,12 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>
     }
 };
 
+// Raw JSON, for content that another reader interprets (a save-format record).
+template <> struct FieldTraits<Json>
+{
+    static void Read(const FieldValue& field, Json& value) { value = field.Value; }
+};
+
 template <int N, class V> void ReadFloats(const FieldValue& field, V& value)
 {
     if (!field.Value.is_array() || field.Value.size() != static_cast<std::size_t>(N))

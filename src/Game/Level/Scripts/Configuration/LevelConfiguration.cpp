@@ -1,0 +1,88 @@
+#include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Core/Exceptions.h"
+#include "Game/GameConfigurationSystem/NoDataException.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <string>
+
+namespace Game::Level::Scripts::Configuration
+{
+
+namespace
+{
+constexpr const char* CollectionName = "_levelSpecifications";
+}
+
+LevelConfiguration::LevelSpecification
+LevelConfiguration::GetSpecificationOfLevel(const LevelId& levelName) const
+{
+    for (const auto& specification : _levelSpecifications)
+    {
+        if (specification.LevelName() == levelName)
+        {
+            return specification;
+        }
+    }
+    throw Engine::ArgumentException(
+        fmt::format("No entry for LevelName [{0}] in [{1}]", levelName.Value(), CollectionName));
+}
+
+bool LevelConfiguration::TryGetNextLevel(const LevelId& levelId, std::optional<LevelId>& nextLevel) const
+{
+    const LevelSpecification current = GetSpecificationOfLevel(levelId);
+    for (const auto& specification : _levelSpecifications)
+    {
+        if (specification.LevelOrder() == current.LevelOrder() + 1)
+        {
+            nextLevel = specification.LevelName();
+            return true;
+        }
+    }
+    nextLevel.reset();
+    return false;
+}
+
+LevelConfiguration::LevelId LevelConfiguration::GetLevelIdFromLevelOrder(int order) const
+{
+    for (const auto& specification : _levelSpecifications)
+    {
+        if (specification.LevelOrder() == order)
+        {
+            return specification.LevelName();
+        }
+    }
+    throw GameConfigurationSystem::NoDataException(std::to_string(order), CollectionName);
+}
+
+void LevelConfiguration::OnLoaded()
+{
+    for (std::size_t i = 0; i < _levelSpecifications.size(); ++i)
+    {
+        const LevelSpecification& specification = _levelSpecifications[i];
+        const std::string& name = specification.LevelName().Value();
+        int suffix = -1;
+        const bool numbered =
+            name.size() >= 3 &&
+            std::from_chars(name.data() + name.size() - 3, name.data() + name.size(), suffix).ptr ==
+                name.data() + name.size();
+        if (!numbered || suffix != specification.LevelOrder())
+        {
+            throw Engine::AssetException(fmt::format(
+                "{}: /_levelSpecifications/{}: level '{}' has order {}, but its name ends in another number",
+                AssetPath(), i, name, specification.LevelOrder()));
+        }
+    }
+}
+
+void LevelConfiguration::Reflect(Engine::FieldReader& reader)
+{
+    reader.Field("_levelSpecifications", _levelSpecifications);
+}
+
+} // namespace Game::Level::Scripts::Configuration
+
+LATTE_REGISTER_DATA_ASSET(Game::Level::Scripts::Configuration::LevelConfiguration)

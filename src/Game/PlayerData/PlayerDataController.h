@@ -1,0 +1,71 @@
+// The player data system: owns the one live player record, loads it when the
+// systems start and writes the whole record back to the preference store after
+// every change (every currency change included), before the changing call returns.
+#pragma once
+
+#include "Engine/Core/Event.h"
+#include "Game/GameId/LevelId.h"
+#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Game/PlayerData/PlayerData.h"
+#include "Game/PlayerData/PlayerDataStore.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace Game::ResourcesSystem
+{
+class ResourceContainer;
+}
+
+namespace Game::Player::Scripts::Data
+{
+
+class PlayerDataTemplate;
+
+class PlayerDataController : public GameSystem::Scripts::GameSystemBase<PlayerDataController>
+{
+public:
+    using LevelId = ::Game::Scripts::Level::LevelId;
+    using PlayerData = ::Game::Scripts::Player::Data::PlayerData;
+
+    const std::shared_ptr<ResourcesSystem::ResourceContainer>& Currencies() const;
+    InventorySystem::Scripts::PlayerInventory& Inventory() const;
+    // A level order (not an identifier): the order of the level to reach next.
+    int MaxReachedLevelId() const { return GetMaxReachedLevelOrder(); }
+    // The live record, borrowed for the duration of a call.
+    const PlayerData& Record() const { return _playerData; }
+
+    bool TryGetProgressOfLevel(const std::optional<LevelId>& levelName) const;
+    void SetLevelProgress(const std::optional<LevelId>& levelName);
+    void AddCampaignLevelPlayCount(std::string_view levelName);
+    void SetSelectedLevelToPlay(std::optional<LevelId> worldName);
+    const std::optional<LevelId>& GetSelectedLevelToPlay() const
+    {
+        return _playerData.GetSelectedLevelToPlay();
+    }
+    bool IsTutorialCompleted() const { return _playerData.IsTutorialCompleted; }
+    void SetTutorialAsCompleted();
+
+    void Reflect(Engine::FieldReader& reader) override;
+    void OnDestroy() override;
+
+protected:
+    void OnInitialize() override;
+    // Neither saves nor unsubscribes: the record lives as long as the application.
+    void OnShutdown() override {}
+
+private:
+    void Save();
+    void RegisterForResourceContainerUpdate();
+    void OnResourceContainerUpdated() { Save(); }
+    int GetMaxReachedLevelOrder() const;
+
+    const PlayerDataTemplate* _newPlayerDataTemplate = nullptr;
+    PlayerData _playerData;
+    std::unique_ptr<PlayerDataStore> _store;
+    std::shared_ptr<ResourcesSystem::ResourceContainer> _subscribedCurrencies;
+    Engine::EventHandle _currenciesUpdated;
+};
+
+} // namespace Game::Player::Scripts::Data

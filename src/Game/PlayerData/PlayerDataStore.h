@@ -1,0 +1,51 @@
+// Loads and saves the player record in the preference store: the load rules of
+// the player data controller without the system around it. Borrows the store,
+// which must outlive it. Load returns a record the caller owns.
+#pragma once
+
+#include "Engine/Storage/PreferenceStore.h"
+#include "Game/PlayerData/PlayerData.h"
+
+#include <string>
+#include <string_view>
+
+namespace Game::Player::Scripts::Data
+{
+
+class PlayerDataStore
+{
+public:
+    using PlayerData = Game::Scripts::Player::Data::PlayerData;
+
+    // Stored as 1 until the first start has saved a record, then 0.
+    static constexpr std::string_view FreshSaveKey = "IsFreshSave";
+    // The whole record as JSON text.
+    static constexpr std::string_view PlayerDataKey = "PlayerData";
+    // An unusable stored record is kept under this prefix and ".1", ".2", …
+    static constexpr std::string_view BackupKeyPrefix = "PlayerData.Unreadable";
+
+    explicit PlayerDataStore(Engine::PreferenceStore& store) : _store(store) {}
+
+    // A fresh install starts from the template (the new-player record in the save
+    // format) and saves it. Otherwise the stored record is read; when it is missing,
+    // empty, unreadable or incomplete, one error is logged, its text is kept under a
+    // backup key, and the template is used and saved instead. AssetException when the
+    // template itself is not a complete record.
+    PlayerData Load(std::string_view templateJson);
+
+    // Writes the whole record under PlayerDataKey, committed when this returns.
+    void Save(const PlayerData& record);
+
+private:
+    static PlayerData ReadTemplate(std::string_view templateJson);
+    // Keeps the text under the first free backup key and returns that key.
+    std::string BackUp(const std::string& text);
+    PlayerData StartOver(std::string_view templateJson, const std::string& storedText,
+                         const std::string& problem);
+
+    Engine::PreferenceStore& _store;
+    // One buffer for every save: the record's text is rebuilt in place each time.
+    std::string _buffer;
+};
+
+} // namespace Game::Player::Scripts::Data

@@ -1,0 +1,38 @@
+#include "Game/PlayerData/PlayerDataTemplate.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Core/Exceptions.h"
+#include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
+
+namespace Game::Player::Scripts::Data
+{
+
+void PlayerDataTemplate::OnLoaded()
+{
+    if (!_record.is_object())
+    {
+        throw Engine::AssetException(AssetPath() +
+                                     ": /record: expected the new player's record as an object");
+    }
+    try
+    {
+        const auto record = Game::Scripts::Utils::JsonConverters::PlayerDataSerializer::Read(_record.dump());
+        const std::string missing = record.DescribeMissingParts();
+        if (!missing.empty())
+        {
+            throw Engine::AssetException(AssetPath() + ": /record: " + missing);
+        }
+    }
+    catch (const Engine::AssetException&)
+    {
+        throw;
+    }
+    catch (const std::exception& error)
+    {
+        throw Engine::AssetException(AssetPath() + ": /record: " + error.what());
+    }
+}
+
+} // namespace Game::Player::Scripts::Data
+
+LATTE_REGISTER_DATA_ASSET(Game::Player::Scripts::Data::PlayerDataTemplate)

@@ -1,0 +1,18 @@
+#include "Game/SoundSystem/Scripts/Configurations/SoundConfiguration.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
+
+namespace Game::SoundSystem::Scripts::Configurations
+{
+
+void SoundConfiguration::Reflect(Engine::FieldReader& reader)
+{
+    reader.Field("CoinCollectedSound", CoinCollectedSound)
+        .Field("ButtonDownSound", ButtonDownSound)
+        .Field("ButtonUpSound", ButtonUpSound);
+}
+
+} // namespace Game::SoundSystem::Scripts::Configurations
+
+LATTE_REGISTER_DATA_ASSET(Game::SoundSystem::Scripts::Configurations::SoundConfiguration)

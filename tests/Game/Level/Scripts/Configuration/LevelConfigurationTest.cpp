@@ -1,0 +1,77 @@
+// The level catalogue's look-ups and their errors.
+#include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/GameConfigurationSystem/NoDataException.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Game::Level::Data::LevelSpecification;
+using Game::Level::Scripts::Configuration::LevelConfiguration;
+using Game::Scripts::Level::LevelId;
+using SpawnType = LevelSpecification::CoffeeSpawnType;
+
+LevelConfiguration Catalogue()
+{
+    return LevelConfiguration({
+        {0, LevelId::Level000, 6.0f, SpawnType::Random, 3},
+        {1, LevelId::Level001, 5.0f, SpawnType::InOrder, 4},
+        {1, LevelId::Level001, 1.0f, SpawnType::Simultaneously, 99}, // a duplicate: the first wins
+        {3, LevelId::Level003, 4.0f, SpawnType::Simultaneously, 6},  // order 2 is missing
+    });
+}
+
+TEST(LevelConfigurationTest, FindsLevelsByValueAndTheFirstDuplicateWins)
+{
+    const auto catalogue = Catalogue();
+    const auto specification = catalogue.GetSpecificationOfLevel(LevelId("Level001"));
+    EXPECT_EQ(specification.TargetDeliveryCount(), 4);
+    EXPECT_EQ(specification.SpawnType(), SpawnType::InOrder);
+    EXPECT_EQ(catalogue.GetLevelIdFromLevelOrder(3), LevelId::Level003);
+}
+
+TEST(LevelConfigurationTest, NextLevelStopsAtTheEndAndAtGaps)
+{
+    const auto catalogue = Catalogue();
+    std::optional<LevelId> next;
+    EXPECT_TRUE(catalogue.TryGetNextLevel(LevelId::Level000, next));
+    EXPECT_EQ(next, LevelId::Level001);
+    EXPECT_FALSE(catalogue.TryGetNextLevel(LevelId::Level001, next)) << "order 2 is missing";
+    EXPECT_FALSE(next.has_value());
+    EXPECT_FALSE(catalogue.TryGetNextLevel(LevelId::Level003, next)) << "the last level";
+}
+
+TEST(LevelConfigurationTest, MissingLevelsAreErrorsWithTheirKey)
+{
+    const auto catalogue = Catalogue();
+    std::optional<LevelId> next;
+    try
+    {
+        catalogue.TryGetNextLevel(LevelId::Level024, next);
+        FAIL() << "no error";
+    }
+    catch (const Engine::ArgumentException& error)
+    {
+        EXPECT_STREQ(error.what(), "No entry for LevelName [Level024] in [_levelSpecifications]");
+    }
+    try
+    {
+        catalogue.GetLevelIdFromLevelOrder(-1);
+        FAIL() << "no error";
+    }
+    catch (const Game::GameConfigurationSystem::NoDataException& error)
+    {
+        EXPECT_STREQ(error.what(), "No entry found for -1 in _levelSpecifications");
+    }
+}
+
+TEST(LevelConfigurationTest, ContentMustKeepOrdersEqualToNameSuffixes)
+{
+    LevelConfiguration good({{3, LevelId::Level003, 4.0f, SpawnType::Random, 6}});
+    EXPECT_NO_THROW(good.OnLoaded());
+    LevelConfiguration bad({{2, LevelId::Level003, 4.0f, SpawnType::Random, 6}});
+    EXPECT_THROW(bad.OnLoaded(), Engine::AssetException);
+}
+
+} // namespace

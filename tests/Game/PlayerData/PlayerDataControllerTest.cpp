@@ -1,0 +1,162 @@
+// The player data system over the real content: first start, later starts,
+// saves after every change and recovery from an unusable stored record.
+#include "Game/PlayerData/PlayerDataController.h"
+#include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Storage/InMemoryPreferenceStore.h"
+#include "Game/GameConfigurationSystem/GameConfiguration.h"
+#include "Game/GameId/LevelId.h"
+#include "Game/GameId/ResourceType.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
+#include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/PlayerData/ExistingPlayerDataModifier.h"
+#include "Game/PlayerData/PlayerDataTemplate.h"
+#include "Game/ResourcesSystem/Resource.h"
+#include "Game/ResourcesSystem/ResourceContainer.h"
+#include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
+#include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
+#include "Support/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Game::Player::Scripts::Data::PlayerDataController;
+using Game::Scripts::Level::LevelId;
+using Game::Scripts::Utils::JsonConverters::PlayerDataSerializer;
+using OrvikPlayerData::Scripts::OrvikPlayerDataManager;
+
+// Counts the writes of each key, so a test can tell whether a call saved.
+class CountingStore final : public Engine::InMemoryPreferenceStore
+{
+public:
+    void SetString(std::string_view key, std::string_view value) override
+    {
+        ++Writes[std::string(key)];
+        InMemoryPreferenceStore::SetString(key, value);
+    }
+    std::map<std::string, int> Writes;
+};
+
+class PlayerDataControllerTest : public Testing::GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        OrvikPlayerDataManager::SetStore(&Store);
+        GameFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        OrvikPlayerDataManager::SetStore(nullptr);
+    }
+
+    PlayerDataController& Controller() { return *PlayerDataController::Instance(); }
+
+    std::string TemplateText()
+    {
+        const auto& newPlayer = App->Assets().Load<Game::Player::Scripts::Data::PlayerDataTemplate>(
+            Game::Player::Scripts::Data::NewPlayerDataPath);
+        return PlayerDataSerializer::Write(PlayerDataSerializer::Read(newPlayer.Record().dump()));
+    }
+
+    // A second start of the game over the same store.
+    void Restart()
+    {
+        App.reset();
+        GameFixture::SetUp();
+        App->Boot();
+    }
+
+    CountingStore Store;
+};
+
+TEST_F(PlayerDataControllerTest, FirstStartStoresTheTemplateBeforeTheSystemsRun)
+{
+    App->Boot(); // OnInitialize runs inside Boot, before any frame
+    EXPECT_EQ(Store.GetInt("IsFreshSave", -1), 0);
+    EXPECT_EQ(Store.GetString("PlayerData", ""), TemplateText());
+    EXPECT_EQ(Controller().GetSelectedLevelToPlay(), LevelId::Level000);
+    EXPECT_FALSE(Log.Contains("Initialization of PlayerDataController failed"));
+    // The start-up still reaches the game scene with the real content.
+    EXPECT_TRUE(RunUntil(
+        [] { return Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName() == "GameScene"; }));
+}
+
+TEST_F(PlayerDataControllerTest, LaterStartsReadTheStoredRecord)
+{
+    App->Boot();
+    Controller().SetLevelProgress(LevelId::Level000);
+    Controller().AddCampaignLevelPlayCount("Level000");
+    Controller().SetTutorialAsCompleted();
+    const std::string saved = Store.GetString("PlayerData", "");
+
+    Restart();
+    EXPECT_TRUE(Controller().TryGetProgressOfLevel(LevelId::Level000));
+    EXPECT_TRUE(Controller().IsTutorialCompleted());
+    EXPECT_EQ(Store.GetString("PlayerData", ""), saved) << "a plain load writes nothing";
+}
+
+TEST_F(PlayerDataControllerTest, EveryChangeSavesBeforeTheCallReturns)
+{
+    App->Boot();
+    const Game::ResourcesSystem::ResourceType coin("Coin");
+    Controller().Currencies()->Add(Game::Scripts::Data::ResourceData::Resource(coin, 5));
+    EXPECT_NE(Store.GetString("PlayerData", "").find(R"("_currencies":{"Coin":5})"), std::string::npos);
+
+    const int before = Store.Writes["PlayerData"];
+    Controller().SetLevelProgress(LevelId::Level000);
+    Controller().SetLevelProgress(LevelId::Level000); // already recorded: no save
+    EXPECT_EQ(Store.Writes["PlayerData"], before + 1);
+    Controller().AddCampaignLevelPlayCount("Level000");
+    Controller().AddCampaignLevelPlayCount("Level000");
+    EXPECT_EQ(Store.Writes["PlayerData"], before + 3);
+    EXPECT_NE(Store.GetString("PlayerData", "").find(R"({"worldName":"Level000","playCount":2})"),
+              std::string::npos);
+    Controller().SetSelectedLevelToPlay(LevelId::Level001);
+    EXPECT_NE(Store.GetString("PlayerData", "").find(R"("selectedLevelToPlay":{"value":"Level001"})"),
+              std::string::npos);
+}
+
+TEST_F(PlayerDataControllerTest, MaxReachedLevelFollowsTheCatalogue)
+{
+    App->Boot();
+    const auto& catalogue =
+        Game::GameConfigurationSystem::GameConfiguration::Instance()->LevelConfiguration();
+    const int last = static_cast<int>(catalogue.AllLevels().size()) - 1;
+    EXPECT_EQ(Controller().MaxReachedLevelId(), 0);
+    Controller().SetLevelProgress(catalogue.AllLevels().back().LevelName());
+    EXPECT_EQ(Controller().MaxReachedLevelId(), last);
+    Controller().SetLevelProgress(LevelId::Level025); // not catalogued here
+    EXPECT_THROW((void)Controller().MaxReachedLevelId(), Engine::ArgumentException);
+}
+
+TEST_F(PlayerDataControllerTest, AnUnreadableRecordIsKeptAsideAndTheTemplateTakesOver)
+{
+    Store.SetInt("IsFreshSave", 0);
+    Store.SetString("PlayerData", "{\"levelProgresses\": [tr");
+    App->Boot();
+    EXPECT_EQ(Log.Count("PlayerData"), 1) << "one clear error";
+    EXPECT_EQ(Store.GetString("PlayerData.Unreadable.1", ""), "{\"levelProgresses\": [tr");
+    EXPECT_EQ(Store.GetString("PlayerData", ""), TemplateText());
+    EXPECT_EQ(Controller().GetSelectedLevelToPlay(), LevelId::Level000);
+}
+
+TEST_F(PlayerDataControllerTest, TheDevelopmentModifierLoadsAndWritesTheStoredRecord)
+{
+    App->Boot();
+    Controller().SetLevelProgress(LevelId::Level000);
+    auto& modifier = Engine::Object::Create("Modifier")
+                         .AddComponent<Game::Player::Scripts::Data::ExistingPlayerDataModifier>();
+    modifier.Load();
+    ASSERT_TRUE(modifier.Record().LevelProgresses.has_value());
+    EXPECT_EQ(modifier.Record().LevelProgresses->size(), 1u);
+    modifier.Record().IsTutorialCompleted = true;
+    modifier.SaveAndClear();
+    EXPECT_FALSE(modifier.Record().LevelProgresses.has_value());
+    EXPECT_NE(Store.GetString("PlayerData", "").find("\"isTutorialCompleted\":true"), std::string::npos);
+}
+
+} // namespace
