@@ -15,7 +15,10 @@ namespace Engine
 class Object;
 class Transform;
 class FieldReader;
+namespace Physics
+{
 class Collider;
+}
 
 enum ComponentCallback : std::uint8_t
 {
@@ -61,10 +64,11 @@ public:
     virtual void FixedUpdate() {}
     // Every frame, after every Update and the tweens.
     virtual void LateUpdate() {}
-    // In the fixed step in which another collider starts touching a trigger of this object.
-    virtual void OnTriggerEnter(Collider& other) { (void)other; }
-    // In every fixed step in which another collider keeps touching a trigger of this object.
-    virtual void OnTriggerStay(Collider& other) { (void)other; }
+    // In the fixed step in which this object's collider and `other` start touching, one of them a
+    // trigger. Both sides hear it, and so does the object of a rigidbody either collider belongs to.
+    virtual void OnTriggerEnter(Physics::Collider& other) { (void)other; }
+    // In every later fixed step in which that pair keeps touching (not in the step of its enter).
+    virtual void OnTriggerStay(Physics::Collider& other) { (void)other; }
     // At the end of the frame of the Destroy call, if the component ever woke.
     virtual void OnDestroy() {}
 

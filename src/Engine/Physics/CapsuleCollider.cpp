@@ -1,0 +1,73 @@
+#include "Engine/Physics/CapsuleCollider.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Physics/BulletIncludes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+LATTE_REGISTER_COMPONENT(Engine::Physics::CapsuleCollider)
+
+namespace Engine::Physics
+{
+
+void CapsuleCollider::SetRadius(float radius)
+{
+    _radius = radius;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float height)
+{
+    _height = height;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int axis)
+{
+    if (axis < 0 || axis > 2)
+    {
+        throw ArgumentOutOfRangeException("Capsule direction must be 0 (X), 1 (Y) or 2 (Z), got " +
+                                          std::to_string(axis) + ".");
+    }
+    _direction = axis;
+    ShapeChanged();
+}
+
+void CapsuleCollider::Reflect(FieldReader& reader)
+{
+    Collider::Reflect(reader);
+    reader.Field("radius", _radius).Field("height", _height);
+    int direction = _direction;
+    reader.Field("direction", direction);
+    if (direction < 0 || direction > 2)
+    {
+        reader.Fail("CapsuleCollider \"direction\" must be 0 (X), 1 (Y) or 2 (Z), got " +
+                    std::to_string(direction));
+    }
+    _direction = direction;
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const glm::vec3& scale) const
+{
+    const glm::vec3 size = glm::abs(scale);
+    const int across1 = (_direction + 1) % 3;
+    const int across2 = (_direction + 2) % 3;
+    const float radius = std::max(std::abs(_radius) * std::max(size[across1], size[across2]), 1e-4f);
+    // Our height runs cap to cap; Bullet's is the straight part between the caps' centres.
+    const float straight = std::max(std::abs(_height) * size[_direction] - 2.0f * radius, 0.0f);
+    switch (_direction)
+    {
+    case 0:
+        return std::make_unique<btCapsuleShapeX>(radius, straight);
+    case 2:
+        return std::make_unique<btCapsuleShapeZ>(radius, straight);
+    default:
+        return std::make_unique<btCapsuleShape>(radius, straight);
+    }
+}
+
+} // namespace Engine::Physics
