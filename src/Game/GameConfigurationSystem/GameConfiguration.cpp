@@ -4,6 +4,7 @@
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 #include "Game/InventorySystem/Data/ItemConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/ParticlesSystem/Scripts/Data/ParticleConfiguration.h"
 #include "Game/ResourcesSystem/ResourceConfiguration.h"
 #include "Game/SoundSystem/Scripts/Configurations/SoundConfiguration.h"
 
@@ -16,7 +17,8 @@ void GameConfiguration::Reflect(Engine::FieldReader& reader)
         .Field("_soundConfiguration", _soundConfiguration)
         .Field("_resourceConfiguration", _resourceConfiguration)
         .Field("_coffeeConfiguration", _coffeeConfiguration)
-        .Field("_itemConfiguration", _itemConfiguration);
+        .Field("_itemConfiguration", _itemConfiguration)
+        .Field("_particleConfiguration", _particleConfiguration);
 }
 
 } // namespace Game::GameConfigurationSystem

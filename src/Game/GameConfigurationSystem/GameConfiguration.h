@@ -26,6 +26,10 @@ namespace Game::InventorySystem::Scripts::Data
 {
 class ItemConfiguration;
 }
+namespace Game::ParticlesSystem::Scripts::Data
+{
+class ParticleConfiguration;
+}
 
 namespace Game::GameConfigurationSystem
 {
@@ -54,6 +58,10 @@ public:
     {
         return Checked(_itemConfiguration);
     }
+    ParticlesSystem::Scripts::Data::ParticleConfiguration& ParticleConfiguration() const
+    {
+        return Checked(_particleConfiguration);
+    }
 
     void Reflect(Engine::FieldReader& reader) override;
 
@@ -77,6 +85,7 @@ private:
     ResourcesSystem::ResourceConfiguration* _resourceConfiguration = nullptr;
     CoffeeSystem::Scripts::CoffeeConfiguration* _coffeeConfiguration = nullptr;
     InventorySystem::Scripts::Data::ItemConfiguration* _itemConfiguration = nullptr;
+    ParticlesSystem::Scripts::Data::ParticleConfiguration* _particleConfiguration = nullptr;
 };
 
 } // namespace Game::GameConfigurationSystem

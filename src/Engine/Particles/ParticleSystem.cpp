@@ -1,0 +1,244 @@
+#include "Engine/Particles/ParticleSystem.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+LATTE_REGISTER_COMPONENT(Engine::Particles::ParticleSystem)
+
+namespace Engine::Particles
+{
+
+namespace
+{
+constexpr float Gravity = 9.81f;
+// A long frame on a very short looping effect replays at most this many cycles.
+constexpr int MaxCyclesPerStep = 1000;
+
+void RequireNotNegative(float value, const char* what)
+{
+    if (!(value >= 0.0f))
+    {
+        throw ArgumentOutOfRangeException(std::string("ParticleSystem: ") + what +
+                                          " must be 0 or more, not " + std::to_string(value) + ".");
+    }
+}
+} // namespace
+
+void ParticleSystem::Reflect(FieldReader& reader)
+{
+    reader.Field("duration", _duration)
+        .Field("looping", _looping)
+        .Field("playOnAwake", _playOnAwake)
+        .Field("emissionRate", _emissionRate)
+        .Field("burstCount", _burstCount)
+        .Field("startLifetime", _startLifetime)
+        .Field("startSpeed", _startSpeed)
+        .Field("startSize", _startSize)
+        .Field("startColor", _startColor)
+        .Field("maxParticles", _maxParticles)
+        .Field("gravityModifier", _gravityModifier)
+        .Field("shapeAngle", _shapeAngle);
+    for (const auto& [value, name] :
+         {std::pair{_duration, "duration"}, std::pair{_emissionRate, "emissionRate"},
+          std::pair{_startLifetime, "startLifetime"},
+          std::pair{static_cast<float>(_burstCount), "burstCount"},
+          std::pair{static_cast<float>(_maxParticles), "maxParticles"}})
+    {
+        if (!(value >= 0.0f))
+        {
+            reader.Fail(std::string(name) + " must be 0 or more");
+        }
+    }
+}
+
+void ParticleSystem::Awake()
+{
+    // Room for the most particles up front: simulating never allocates.
+    _particles.reserve(static_cast<std::size_t>(_maxParticles));
+}
+
+void ParticleSystem::OnEnable()
+{
+    if (_playOnAwake)
+    {
+        Play();
+    }
+}
+
+void ParticleSystem::OnDisable()
+{
+    Stop();
+    Clear();
+}
+
+void ParticleSystem::Update()
+{
+    Simulate(Engine::Time::DeltaTime());
+}
+
+void ParticleSystem::Play()
+{
+    if (_emitting)
+    {
+        return;
+    }
+    _emitting = true;
+    _time = 0.0f;
+    _emissionDebt = 0.0f;
+    _burstDue = true;
+}
+
+void ParticleSystem::Stop()
+{
+    _emitting = false;
+    _burstDue = false;
+}
+
+void ParticleSystem::Clear()
+{
+    _particles.clear();
+}
+
+void ParticleSystem::Emit(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        EmitOne();
+    }
+}
+
+void ParticleSystem::Simulate(float seconds)
+{
+    AgeParticles(seconds);
+    if (_emitting)
+    {
+        AdvanceEmission(seconds);
+    }
+}
+
+void ParticleSystem::AgeParticles(float seconds)
+{
+    const glm::vec3 gravity(0.0f, -Gravity * _gravityModifier, 0.0f);
+    for (std::size_t i = 0; i < _particles.size();)
+    {
+        Particle& particle = _particles[i];
+        particle.Age += seconds;
+        if (particle.Age >= particle.Lifetime)
+        {
+            particle = _particles.back();
+            _particles.pop_back();
+            continue;
+        }
+        particle.Velocity += gravity * seconds;
+        particle.Position += particle.Velocity * seconds;
+        ++i;
+    }
+}
+
+void ParticleSystem::AdvanceEmission(float seconds)
+{
+    if (_burstDue)
+    {
+        _burstDue = false;
+        Emit(_burstCount);
+    }
+    if (_duration <= 0.0f)
+    {
+        // No cycle to run: the effect is its burst.
+        _emitting = false;
+        return;
+    }
+    float remaining = seconds;
+    for (int cycles = 0; remaining > 0.0f && cycles < MaxCyclesPerStep;)
+    {
+        const float step = std::min(remaining, _duration - _time);
+        _emissionDebt += _emissionRate * step;
+        const int whole = static_cast<int>(_emissionDebt);
+        _emissionDebt -= static_cast<float>(whole);
+        Emit(whole);
+        _time += step;
+        remaining -= step;
+        if (_time < _duration)
+        {
+            continue;
+        }
+        if (!_looping)
+        {
+            _time = _duration;
+            _emitting = false;
+            return;
+        }
+        _time = 0.0f;
+        ++cycles;
+        Emit(_burstCount);
+    }
+}
+
+void ParticleSystem::EmitOne()
+{
+    if (_particles.size() >= static_cast<std::size_t>(_maxParticles))
+    {
+        return;
+    }
+    // A direction in the cone, spread evenly over its solid angle.
+    const float cosMax = std::cos(glm::radians(std::clamp(_shapeAngle, 0.0f, 180.0f)));
+    const float cosTheta = Random::Range(cosMax, 1.0f);
+    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    const float phi = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const glm::vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+    const Transform& transform = GetTransform();
+    Particle particle;
+    particle.Position = transform.Position();
+    particle.Velocity = transform.Rotation() * local * _startSpeed;
+    particle.Color = _startColor;
+    particle.Size = _startSize;
+    particle.Lifetime = _startLifetime;
+    _particles.push_back(particle);
+}
+
+void ParticleSystem::SetDuration(float seconds)
+{
+    RequireNotNegative(seconds, "the duration");
+    _duration = seconds;
+    _time = std::min(_time, _duration);
+}
+
+void ParticleSystem::SetEmissionRate(float perSecond)
+{
+    RequireNotNegative(perSecond, "the emission rate");
+    _emissionRate = perSecond;
+}
+
+void ParticleSystem::SetBurstCount(int count)
+{
+    RequireNotNegative(static_cast<float>(count), "the burst count");
+    _burstCount = count;
+}
+
+void ParticleSystem::SetStartLifetime(float seconds)
+{
+    RequireNotNegative(seconds, "the start lifetime");
+    _startLifetime = seconds;
+}
+
+void ParticleSystem::SetMaxParticles(int count)
+{
+    RequireNotNegative(static_cast<float>(count), "the particle limit");
+    _maxParticles = count;
+    _particles.reserve(static_cast<std::size_t>(count));
+    if (_particles.size() > static_cast<std::size_t>(count))
+    {
+        _particles.resize(static_cast<std::size_t>(count));
+    }
+}
+
+} // namespace Engine::Particles
