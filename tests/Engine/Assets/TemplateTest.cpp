@@ -6,6 +6,7 @@
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Scene.h"
 #include "Support/EngineFixture.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +193,8 @@ TEST(AssetPathTest, OnlyPlainRelativePathsAreAccepted)
 
 TEST(CheckAssetsCommandTest, PrintsOneLineNamingFileAndPointerAndFails)
 {
-    const fs::path root = fs::temp_directory_path() / "latte-check-assets-cli";
-    fs::remove_all(root);
+    const Testing::TemporaryDirectory folder;
+    const fs::path& root = folder.Path();
     fs::create_directories(root / "Prefabs");
     std::ofstream(root / "Prefabs" / "Lamp.json")
         << R"({"components": [{"type": "Camera", "fieldOfView": "wide"}]})";
@@ -209,7 +210,6 @@ TEST(CheckAssetsCommandTest, PrintsOneLineNamingFileAndPointerAndFails)
         output += buffer;
     }
     const int status = pclose(pipe);
-    fs::remove_all(root);
 
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;

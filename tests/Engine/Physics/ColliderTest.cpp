@@ -11,6 +11,7 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Support/EngineFixture.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ protected:
 
     void SetUp() override
     {
-        _root = fs::temp_directory_path() /
-                ("latte-colliders-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        _root = _folder.Path();
         fs::create_directories(_root / "Prefabs");
         std::ofstream(_root / "Prefabs" / "Cup.json") << R"({
           "name": "Cup",
@@ -52,11 +52,7 @@ protected:
             << R"({"components": [{"type": "CapsuleCollider", "direction": 3}]})";
         EngineFixture::SetUp();
     }
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        fs::remove_all(_root);
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
 
     static float DistanceDown(const glm::vec3& from)
     {
@@ -64,6 +60,7 @@ protected:
         return Engine::Physics::Raycast(from, {0.0f, -1.0f, 0.0f}, 20.0f, hit) ? hit.Distance : -1.0f;
     }
 
+    Testing::TemporaryDirectory _folder;
     fs::path _root;
 };
 

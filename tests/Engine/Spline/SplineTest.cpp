@@ -5,6 +5,7 @@
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Object.h"
 #include "Support/EngineFixture.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -179,8 +180,7 @@ protected:
     fs::path AssetsRoot() const override { return _root; }
     void SetUp() override
     {
-        _root = fs::temp_directory_path() /
-                ("latte-spline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        _root = _folder.Path();
         fs::create_directories(_root / "Paths");
         std::ofstream(_root / "Paths" / "Ring.json") << R"({
           "name": "Ring",
@@ -192,11 +192,8 @@ protected:
         })";
         EngineFixture::SetUp();
     }
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        fs::remove_all(_root);
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
+    Testing::TemporaryDirectory _folder;
     fs::path _root;
 };
 

@@ -1,6 +1,6 @@
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Engine/Storage/SqlitePreferenceStore.h"
-#include "Engine/Storage/TemporaryDirectory.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

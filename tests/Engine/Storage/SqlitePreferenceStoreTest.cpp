@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/StorageException.h"
-#include "Engine/Storage/TemporaryDirectory.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Engine/Storage/SqlitePreferenceStore.h"
-#include "Engine/Storage/TemporaryDirectory.h"
+#include "Support/TemporaryDirectory.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Support/EngineFixture.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,10 @@ protected:
     fs::path AssetsRoot() const override { return _root; }
     void SetUp() override
     {
-        _root = fs::temp_directory_path() / "latte-bag-fields";
-        fs::remove_all(_root);
-        fs::create_directories(_root);
+        _root = _folder.Path();
         EngineFixture::SetUp();
     }
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        fs::remove_all(_root);
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
     Engine::Object& Build(const std::string& bag)
     {
         const std::string name = "Picker" + std::to_string(_count++);
@@ -53,6 +48,7 @@ protected:
         return Engine::Instantiate(App->Assets().GetTemplate(name));
     }
 
+    Testing::TemporaryDirectory _folder;
     fs::path _root;
     int _count = 0;
 };
