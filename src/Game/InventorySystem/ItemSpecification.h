@@ -1,5 +1,5 @@
 // Base of the item catalogue's entries; each kind of item is a derived class.
-// Specifications are shared, immutable content owned by the item configuration.
+// Entries are shared, immutable content owned by the item configuration.
 #pragma once
 
 #include "Game/GameId/ItemId.h"

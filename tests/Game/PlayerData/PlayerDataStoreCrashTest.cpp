@@ -2,8 +2,8 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/SqlitePreferenceStore.h"
-#include "Support/TemporaryDirectory.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

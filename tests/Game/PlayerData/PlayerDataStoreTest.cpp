@@ -4,8 +4,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Engine/Storage/SqlitePreferenceStore.h"
-#include "Support/TemporaryDirectory.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
+#include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

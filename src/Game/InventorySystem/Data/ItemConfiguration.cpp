@@ -21,14 +21,14 @@ void ItemConfiguration::Initialize()
     _allItems = decltype(_allItems)(CatalogueCapacity, ItemId::ValueComparer, ItemId::ValueComparer);
 }
 
-void ItemConfiguration::AddItemSpecification(std::shared_ptr<const ItemSpecification> specification)
+void ItemConfiguration::AddItemSpecification(std::shared_ptr<const ItemSpecification> entry)
 {
-    if (specification == nullptr)
+    if (entry == nullptr)
     {
-        throw Engine::ArgumentException("ItemConfiguration: an item specification is null.");
+        throw Engine::ArgumentException("ItemConfiguration: an item entry is null.");
     }
-    const ItemId id = specification->Id;
-    if (!_allItems.emplace(id, std::move(specification)).second)
+    const ItemId id = entry->Id;
+    if (!_allItems.emplace(id, std::move(entry)).second)
     {
         throw Engine::ArgumentException("ItemConfiguration: the item [" + id.Value() + "] is listed twice.");
     }

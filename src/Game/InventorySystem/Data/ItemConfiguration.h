@@ -1,5 +1,5 @@
 // The item catalogue and the upgrade table: configuration content, read once and
-// then only queried. The configuration owns the specifications; references it
+// then only queried. The configuration owns the entries; references it
 // returns stay valid until the next Initialize().
 #pragma once
 
@@ -26,33 +26,33 @@ public:
 
     // Starts an empty catalogue (room for 128 items) keyed by item id value.
     void Initialize();
-    // Adds one catalogue entry; ArgumentException for a null specification or a repeated id.
-    void AddItemSpecification(std::shared_ptr<const ItemSpecification> specification);
+    // Adds one catalogue entry; ArgumentException for a null entry or a repeated id.
+    void AddItemSpecification(std::shared_ptr<const ItemSpecification> entry);
 
     // KeyNotFoundException when the catalogue lacks the item.
     const ItemSpecification& GetSpecificationOfItem(const ItemId& itemId) const;
     // As above, and InvalidCastException when the entry is of another kind.
     template <class T> const T& GetSpecificationOfItem(const ItemId& itemId) const
     {
-        const auto* specification = dynamic_cast<const T*>(&GetSpecificationOfItem(itemId));
-        if (specification == nullptr)
+        const auto* entry = dynamic_cast<const T*>(&GetSpecificationOfItem(itemId));
+        if (entry == nullptr)
         {
             throw Engine::InvalidCastException("The item [" + itemId.Value() +
                                                "] is not of the requested kind.");
         }
-        return *specification;
+        return *entry;
     }
     // True and the entry when present and of kind T; otherwise false and null.
-    template <class T> bool TryGetItemSpecification(const ItemId& itemId, const T*& specification) const
+    template <class T> bool TryGetItemSpecification(const ItemId& itemId, const T*& entry) const
     {
         const auto found = _allItems.find(itemId);
-        specification = found == _allItems.end() ? nullptr : dynamic_cast<const T*>(found->second.get());
-        return specification != nullptr;
+        entry = found == _allItems.end() ? nullptr : dynamic_cast<const T*>(found->second.get());
+        return entry != nullptr;
     }
     template <class T> bool IsTypeOf(const ItemId& itemId) const
     {
-        const T* specification = nullptr;
-        return TryGetItemSpecification<T>(itemId, specification);
+        const T* entry = nullptr;
+        return TryGetItemSpecification<T>(itemId, entry);
     }
 
     bool IsStackable(const ItemId& itemId) const { return GetSpecificationOfItem(itemId).IsStackable; }

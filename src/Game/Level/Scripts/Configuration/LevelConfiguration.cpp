@@ -20,11 +20,11 @@ constexpr const char* CollectionName = "_levelSpecifications";
 LevelConfiguration::LevelSpecification
 LevelConfiguration::GetSpecificationOfLevel(const LevelId& levelName) const
 {
-    for (const auto& specification : _levelSpecifications)
+    for (const auto& entry : _levelSpecifications)
     {
-        if (specification.LevelName() == levelName)
+        if (entry.LevelName() == levelName)
         {
-            return specification;
+            return entry;
         }
     }
     throw Engine::ArgumentException(
@@ -34,11 +34,11 @@ LevelConfiguration::GetSpecificationOfLevel(const LevelId& levelName) const
 bool LevelConfiguration::TryGetNextLevel(const LevelId& levelId, std::optional<LevelId>& nextLevel) const
 {
     const LevelSpecification current = GetSpecificationOfLevel(levelId);
-    for (const auto& specification : _levelSpecifications)
+    for (const auto& entry : _levelSpecifications)
     {
-        if (specification.LevelOrder() == current.LevelOrder() + 1)
+        if (entry.LevelOrder() == current.LevelOrder() + 1)
         {
-            nextLevel = specification.LevelName();
+            nextLevel = entry.LevelName();
             return true;
         }
     }
@@ -48,11 +48,11 @@ bool LevelConfiguration::TryGetNextLevel(const LevelId& levelId, std::optional<L
 
 LevelConfiguration::LevelId LevelConfiguration::GetLevelIdFromLevelOrder(int order) const
 {
-    for (const auto& specification : _levelSpecifications)
+    for (const auto& entry : _levelSpecifications)
     {
-        if (specification.LevelOrder() == order)
+        if (entry.LevelOrder() == order)
         {
-            return specification.LevelName();
+            return entry.LevelName();
         }
     }
     throw GameConfigurationSystem::NoDataException(std::to_string(order), CollectionName);
@@ -62,18 +62,18 @@ void LevelConfiguration::OnLoaded()
 {
     for (std::size_t i = 0; i < _levelSpecifications.size(); ++i)
     {
-        const LevelSpecification& specification = _levelSpecifications[i];
-        const std::string& name = specification.LevelName().Value();
+        const LevelSpecification& entry = _levelSpecifications[i];
+        const std::string& name = entry.LevelName().Value();
         int suffix = -1;
         const bool numbered =
             name.size() >= 3 &&
             std::from_chars(name.data() + name.size() - 3, name.data() + name.size(), suffix).ptr ==
                 name.data() + name.size();
-        if (!numbered || suffix != specification.LevelOrder())
+        if (!numbered || suffix != entry.LevelOrder())
         {
             throw Engine::AssetException(fmt::format(
                 "{}: /_levelSpecifications/{}: level '{}' has order {}, but its name ends in another number",
-                AssetPath(), i, name, specification.LevelOrder()));
+                AssetPath(), i, name, entry.LevelOrder()));
         }
     }
 }

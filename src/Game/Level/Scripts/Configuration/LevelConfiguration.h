@@ -19,8 +19,8 @@ public:
     using LevelId = ::Game::Scripts::Level::LevelId;
 
     LevelConfiguration() = default;
-    explicit LevelConfiguration(std::vector<LevelSpecification> specifications)
-        : _levelSpecifications(std::move(specifications))
+    explicit LevelConfiguration(std::vector<LevelSpecification> entries)
+        : _levelSpecifications(std::move(entries))
     {
     }
 

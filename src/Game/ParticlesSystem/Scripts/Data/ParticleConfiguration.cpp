@@ -12,11 +12,11 @@ namespace Game::ParticlesSystem::Scripts::Data
 const ParticleConfiguration::ParticleSpecification&
 ParticleConfiguration::GetSpecificationOfParticle(ParticleId particleId) const
 {
-    for (const ParticleSpecification& specification : _particleSpecifications)
+    for (const ParticleSpecification& entry : _particleSpecifications)
     {
-        if (specification.ParticleId == particleId)
+        if (entry.ParticleId == particleId)
         {
-            return specification;
+            return entry;
         }
     }
     throw GameConfigurationSystem::NoDataException(ToString(particleId), "ParticleSpecifications");

@@ -17,8 +17,8 @@ public:
     using ParticleSpecification = ::Game::Particle::Scripts::Data::ParticleSpecification;
 
     ParticleConfiguration() = default;
-    explicit ParticleConfiguration(std::vector<ParticleSpecification> specifications)
-        : _particleSpecifications(std::move(specifications))
+    explicit ParticleConfiguration(std::vector<ParticleSpecification> entries)
+        : _particleSpecifications(std::move(entries))
     {
     }
 

@@ -42,9 +42,9 @@ void Pool::CreateParticlePools()
 void Pool::CreateParticlePools(const ParticleConfiguration& configuration)
 {
     _particlePools.clear();
-    for (const ParticleSpecification& specification : configuration.ParticleSpecifications())
+    for (const ParticleSpecification& entry : configuration.ParticleSpecifications())
     {
-        CreateParticlePool(specification);
+        CreateParticlePool(entry);
     }
 }
 

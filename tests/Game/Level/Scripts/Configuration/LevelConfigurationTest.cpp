@@ -25,9 +25,9 @@ LevelConfiguration Catalogue()
 TEST(LevelConfigurationTest, FindsLevelsByValueAndTheFirstDuplicateWins)
 {
     const auto catalogue = Catalogue();
-    const auto specification = catalogue.GetSpecificationOfLevel(LevelId("Level001"));
-    EXPECT_EQ(specification.TargetDeliveryCount(), 4);
-    EXPECT_EQ(specification.SpawnType(), SpawnType::InOrder);
+    const auto entry = catalogue.GetSpecificationOfLevel(LevelId("Level001"));
+    EXPECT_EQ(entry.TargetDeliveryCount(), 4);
+    EXPECT_EQ(entry.SpawnType(), SpawnType::InOrder);
     EXPECT_EQ(catalogue.GetLevelIdFromLevelOrder(3), LevelId::Level003);
 }
 
