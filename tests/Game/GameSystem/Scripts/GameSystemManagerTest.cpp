@@ -262,6 +262,24 @@ TEST_F(SpineTest, SwitchRaisesItsEventsAroundTheChange)
     EXPECT_EQ(events, (std::vector<std::string>{"requested", "changed with 2 systems"}));
 }
 
+TEST_F(SpineTest, SwitchingBackToTheMenuStartsTheMenuSystems)
+{
+    App->Boot();
+    ASSERT_TRUE(RunUntil([&] { return GameSceneActive() && !GameSystemManager::SceneSystems().empty(); }));
+    journal.clear();
+    int changed = 0;
+    CustomSceneManager::SceneChanged.Add([&] { ++changed; });
+
+    CustomSceneManager::LoadMainMenuScene();
+    EXPECT_EQ(journal, (std::vector<std::string>{"LevelSystem.OnShutdown", "CoffeeSystem.OnShutdown"}));
+    ASSERT_TRUE(RunUntil([&] { return changed == 1; }));
+    EXPECT_EQ(CustomSceneManager::CurrentSceneName(), CustomSceneManager::MainMenuSceneName);
+    EXPECT_EQ(App->Scenes().GetSceneByName(CustomSceneManager::GameSceneName), nullptr);
+    EXPECT_EQ(journal.back(), "MenuSystem.OnAllSystemInitialized");
+    Log.Clear();
+    EXPECT_FLOAT_EQ(CustomSceneManager::SceneLoadProgress(), -1.0f) << "the switch is over";
+}
+
 class EngineCallbackCheckTest : public Testing::GameFixture
 {
 protected:
