@@ -32,9 +32,15 @@ std::vector<NamedHook>& StartupHooks()
     return hooks;
 }
 
-std::vector<NamedHook>& TeardownHooks()
+struct TeardownHook
 {
-    static std::vector<NamedHook> hooks;
+    std::string Name;
+    std::function<void()> Run;
+};
+
+std::vector<TeardownHook>& TeardownHooks()
+{
+    static std::vector<TeardownHook> hooks;
     return hooks;
 }
 
@@ -153,7 +159,7 @@ void Application::RegisterStartupHook(StartupPhase phase, std::string name, std:
 
 void Application::RegisterTeardownHook(std::string name, std::function<void()> hook)
 {
-    TeardownHooks().push_back({StartupPhase::AfterFirstScene, std::move(name), std::move(hook)});
+    TeardownHooks().push_back({std::move(name), std::move(hook)});
 }
 
 void Application::RunStartupHooks(StartupPhase phase)

@@ -96,24 +96,23 @@ bool GameSystemManager::TryGetMethod(GameSystemBase<>& target, std::string_view 
     // which the component registry knows from compile time.
     const Engine::ComponentTypeInfo* type =
         Engine::ComponentRegistry::Instance().FindComponent(std::type_index(typeid(target)));
-    const bool found = type != nullptr && ((methodName == "Update" && type->OverridesUpdate()) ||
-                                           (methodName == "FixedUpdate" && type->OverridesFixedUpdate()) ||
-                                           (methodName == "LateUpdate" && type->OverridesLateUpdate()));
-    if (found)
+    if (type != nullptr)
     {
-        if (methodName == "Update")
+        if (methodName == "Update" && type->OverridesUpdate())
         {
             callback = Bind(target, [](GameSystemBase<>& system) { system.Update(); });
+            return true;
         }
-        else if (methodName == "FixedUpdate")
+        if (methodName == "FixedUpdate" && type->OverridesFixedUpdate())
         {
             callback = Bind(target, [](GameSystemBase<>& system) { system.FixedUpdate(); });
+            return true;
         }
-        else
+        if (methodName == "LateUpdate" && type->OverridesLateUpdate())
         {
             callback = Bind(target, [](GameSystemBase<>& system) { system.LateUpdate(); });
+            return true;
         }
-        return true;
     }
     callback = nullptr;
     return false;
