@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the dependencies, then builds and runs the whole test suite twice:
-# a warnings-as-errors debug build and an address/undefined sanitizer build.
+# a warnings-as-errors debug build, a release build (no development checks) and an
+# address/undefined sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-for preset in debug asan; do
+for preset in debug release asan; do
   echo "== $preset =="
   cmake --preset "$preset" -DLATTE_WERROR=ON
   cmake --build --preset "$preset" -j "$jobs"

@@ -1,25 +1,37 @@
 // latte-line: the game's one executable. Plays in a window, runs headless for
 // tests and autoplay, and validates content with --check-assets.
-#include "App/Headless.h"
+#include "App/CommandLine.h"
+#include "App/Modes.h"
 
-#include <CLI/CLI.hpp>
+#include "Engine/Log/Log.h"
+
+#include <iostream>
+#include <variant>
 
 int main(int argc, char** argv)
 {
-    App::Options options;
-    CLI::App cli{"Latte Line: route the coffee cups to the customers."};
-    cli.add_flag("--headless", options.Headless, "Run without a window");
-    cli.add_option("--frames", options.Frames, "Frames to run headless before exiting")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--assets", options.AssetsDir, "Folder of the game's content")
-        ->check(CLI::ExistingDirectory);
-    cli.add_option("--data-dir", options.DataDir, "Folder for saved progress and logs");
-    cli.add_flag("--check-assets", options.CheckAssets, "Validate every asset and exit");
-    cli.add_flag("--dump-save", options.DumpSave,
-                 "Print the saved player record as the game would load it, without changing it");
-    cli.add_flag("--reset-preferences", options.ResetPreferences,
-                 "Delete every saved preference: the next start is a fresh install");
-    CLI11_PARSE(cli, argc, argv);
-    App::UseStandardErrorForLog();
-    return App::Run(options);
+    const auto parsed = App::ParseCommandLine(argc, argv);
+    if (const auto* exit = std::get_if<App::CommandLineExit>(&parsed))
+    {
+        (exit->ExitCode == 0 ? std::cout : std::cerr)
+            << exit->Message << (exit->Message.ends_with('\n') ? "" : "\n");
+        return exit->ExitCode;
+    }
+    const App::Options& options = std::get<App::Options>(parsed);
+    // Log lines go to standard error, so that standard output carries only results.
+    Engine::Log::UseStandardError();
+    switch (options.RunMode)
+    {
+    case App::Mode::CheckAssets:
+        return App::RunCheckAssets(options);
+    case App::Mode::DumpSave:
+        return App::RunDumpSave(options);
+    case App::Mode::ResetPreferences:
+        return App::RunResetPreferences(options);
+    case App::Mode::Headless:
+        return App::RunHeadless(options);
+    case App::Mode::Play:
+        return App::RunPlay(options);
+    }
+    return 1;
 }

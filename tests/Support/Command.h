@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace Testing
 {
@@ -11,14 +15,19 @@ namespace Testing
 struct CommandResult
 {
     int ExitCode = -1;
-    std::string Output; // standard output only
+    std::string Output;      // standard output
+    std::string ErrorOutput; // standard error
 };
 
 // `arguments` are passed through the shell; quote paths that may hold spaces.
 inline CommandResult RunGame(const std::string& arguments)
 {
+    static int runs = 0;
+    const std::filesystem::path errors =
+        std::filesystem::temp_directory_path() /
+        ("latte-line-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     CommandResult result;
-    const std::string command = std::string(LATTE_GAME_BINARY) + " " + arguments + " 2>/dev/null";
+    const std::string command = std::string(LATTE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
     {
@@ -31,6 +40,12 @@ inline CommandResult RunGame(const std::string& arguments)
     }
     const int status = pclose(pipe);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream stream(errors);
+    std::stringstream text;
+    text << stream.rdbuf();
+    result.ErrorOutput = text.str();
+    std::error_code ignored;
+    std::filesystem::remove(errors, ignored);
     return result;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Engine/Core/Application.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>

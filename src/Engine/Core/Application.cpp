@@ -3,7 +3,7 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"

@@ -3,7 +3,7 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"

@@ -1,7 +1,7 @@
 #include "Engine/Core/World.h"
 
 #include "Engine/Core/Component.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 

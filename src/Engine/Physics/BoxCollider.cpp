@@ -2,8 +2,8 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Physics/BulletIncludes.h"
-#include "Engine/Physics/PhysicsBackend.h"
+#include "Engine/Physics/Backend/BulletIncludes.h"
+#include "Engine/Physics/Backend/PhysicsBackend.h"
 
 #include <algorithm>
 

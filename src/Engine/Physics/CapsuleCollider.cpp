@@ -3,7 +3,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Physics/BulletIncludes.h"
+#include "Engine/Physics/Backend/BulletIncludes.h"
 
 #include <algorithm>
 #include <cmath>

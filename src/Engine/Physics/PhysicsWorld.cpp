@@ -1,10 +1,10 @@
 #include "Engine/Physics/PhysicsWorld.h"
 
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Physics/Collider.h"
-#include "Engine/Physics/PhysicsBackend.h"
+#include "Engine/Physics/Backend/PhysicsBackend.h"
 #include "Engine/Physics/Rigidbody.h"
 
 #include <algorithm>

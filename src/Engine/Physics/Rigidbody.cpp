@@ -3,7 +3,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Application.h"
-#include "Engine/Physics/PhysicsBackend.h"
+#include "Engine/Physics/Backend/PhysicsBackend.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
 LATTE_REGISTER_COMPONENT(Engine::Physics::Rigidbody)

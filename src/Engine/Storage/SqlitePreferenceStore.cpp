@@ -1,6 +1,6 @@
 #include "Engine/Storage/SqlitePreferenceStore.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Storage/StorageException.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "Engine/Tween/TweenManager.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Transform.h"
 
 #include <glm/ext/quaternion_exponential.hpp>

@@ -1,7 +1,7 @@
 #include "Game/PlayerData/ExistingPlayerDataModifier.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Game/PlayerData/PlayerDataStore.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"

@@ -1,7 +1,7 @@
 #include "Game/PlayerData/PlayerDataStore.h"
 
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Game/Utils/JsonConverters/JsonSerializationException.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
 

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"

@@ -1,6 +1,6 @@
 #include "Game/PlayerData/PlayerDataStore.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Storage/SqlitePreferenceStore.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
 #include "Support/TemporaryDirectory.h"

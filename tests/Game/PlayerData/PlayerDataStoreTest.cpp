@@ -1,7 +1,7 @@
 #include "Game/PlayerData/PlayerDataStore.h"
 
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Engine/Storage/SqlitePreferenceStore.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"

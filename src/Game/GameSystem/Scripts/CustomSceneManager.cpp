@@ -1,7 +1,7 @@
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 
 #include "Engine/Core/Application.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Scene.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 

@@ -4,7 +4,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemConfiguration.h"
 #include "Game/GameSystem/Scripts/Loop.h"

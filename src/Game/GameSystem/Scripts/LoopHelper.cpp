@@ -2,7 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 
 namespace Game::GameSystem::Scripts
 {

@@ -1,5 +1,5 @@
 // The loop dispatcher's deferral rules, driven by the engine's real clocks.
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/Loop.h"
 #include "Support/EngineFixture.h"
 

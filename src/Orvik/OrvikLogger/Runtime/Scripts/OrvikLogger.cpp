@@ -1,6 +1,6 @@
 #include "Orvik/OrvikLogger/Runtime/Scripts/OrvikLogger.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 
 namespace Orvik::OrvikLogger::Runtime::Scripts
 {

@@ -1,7 +1,7 @@
 // Studio logging and formatting helpers: colour tags, component prefixes,
 // money abbreviations, the clock format, the clamp and title case.
 #include "Orvik/OrvikLogger/Runtime/Scripts/OrvikLogger.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Orvik/OrvikUtils/Runtime/Extensions/ComponentLogExtensions.h"
 #include "Orvik/OrvikUtils/Runtime/Extensions/IntegerExtensions.h"

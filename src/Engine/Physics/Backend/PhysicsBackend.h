@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Engine/Core/Math.h"
-#include "Engine/Physics/BulletIncludes.h"
+#include "Engine/Physics/Backend/BulletIncludes.h"
 
 #include <cstdint>
 #include <memory>

@@ -33,6 +33,8 @@ public:
 
     // Adds a file sink under the given path (the data dir's log file).
     static void OpenFile(const std::string& path);
+    // Sends console lines to standard error, so that standard output carries only results.
+    static void UseStandardError();
 };
 
 struct LogEntry

@@ -1,9 +1,10 @@
-#include "Engine/Core/Log.h"
+#include "Engine/Log/Log.h"
 
 #include "Engine/Core/TypeName.h"
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -65,6 +66,11 @@ void Log::OpenFile(const std::string& path)
 {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
     Platform().sinks().push_back(std::move(sink));
+}
+
+void Log::UseStandardError()
+{
+    spdlog::set_default_logger(spdlog::stderr_color_mt("latte-line"));
 }
 
 class LogCapture::Sink final : public spdlog::sinks::base_sink<std::mutex>

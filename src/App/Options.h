@@ -1,0 +1,33 @@
+// What the command line asked for, after parsing and validation. One Options value
+// drives one run of the executable; each mode reads only the fields it needs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace App
+{
+
+enum class Mode
+{
+    Play,             // no mode flag: the window
+    Headless,         // --headless
+    CheckAssets,      // --check-assets
+    DumpSave,         // --dump-save
+    ResetPreferences, // --reset-preferences
+};
+
+struct Options
+{
+    Mode RunMode = Mode::Play;
+    int Frames = 300;
+    std::filesystem::path AssetsDir;
+    // Unset: the default data dir (see DataDirectory.h). Never empty when set.
+    std::optional<std::filesystem::path> DataDir;
+};
+
+// The content folder the options name, or the checkout's assets folder.
+std::filesystem::path AssetsRoot(const Options& options);
+
+} // namespace App

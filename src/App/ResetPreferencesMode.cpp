@@ -1,0 +1,37 @@
+// --reset-preferences: deletes every saved preference, so the next start is a fresh install.
+#include "App/AttachedPreferences.h"
+#include "App/DataDirectory.h"
+#include "App/Modes.h"
+
+#include "Engine/Log/Log.h"
+#include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
+
+#include <exception>
+#include <iostream>
+
+namespace App
+{
+
+namespace fs = std::filesystem;
+
+int RunResetPreferences(const Options& options)
+{
+    try
+    {
+        const fs::path dataDir = ResolveDataDir(options.DataDir);
+        fs::create_directories(dataDir);
+        Engine::Log::OpenFile((dataDir / "latte-line.log").string());
+        AttachedPreferences preferences(dataDir);
+        OrvikPlayerData::Scripts::OrvikPlayerDataManager::DeleteAll();
+        std::cout << "preferences reset in " << (dataDir / AttachedPreferences::PreferencesFile).string()
+                  << "\n";
+        return 0;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "latte-line: " << error.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace App

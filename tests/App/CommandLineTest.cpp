@@ -1,0 +1,73 @@
+// The command line as a user meets it: what cannot work together is refused with one
+// line naming the problem, before any file is touched.
+#include "Support/Command.h"
+#include "Support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+namespace
+{
+
+struct Refusal
+{
+    const char* Arguments;
+    const char* Message;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << refusal.Arguments;
+}
+
+class RefusedCommandLineTest : public ::testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(RefusedCommandLineTest, ExitsWithUsageErrorAndOneClearLine)
+{
+    const std::string arguments = std::string(GetParam().Arguments);
+    const auto result = Testing::RunGame(arguments);
+    EXPECT_EQ(result.ExitCode, 2) << arguments;
+    EXPECT_NE(result.ErrorOutput.find(GetParam().Message), std::string::npos) << result.ErrorOutput;
+    EXPECT_TRUE(result.Output.empty()) << result.Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RefusedCommandLineTest,
+    ::testing::Values(
+        Refusal{"--data-dir ''", "--data-dir needs a folder"},
+        Refusal{"--headless --data-dir ''", "--data-dir needs a folder"},
+        Refusal{"--headless --check-assets", "--headless and --check-assets cannot be used together"},
+        Refusal{"--check-assets --dump-save", "--check-assets and --dump-save cannot be used together"},
+        Refusal{"--dump-save --reset-preferences",
+                "--dump-save and --reset-preferences cannot be used together"},
+        Refusal{"--headless --reset-preferences",
+                "--headless and --reset-preferences cannot be used together"},
+        Refusal{"--dump-save --frames 3", "--dump-save runs no frames"},
+        Refusal{"--check-assets --data-dir /tmp", "--check-assets reads no saved data"},
+        Refusal{"--frames -1 --headless", "--frames"}, Refusal{"--no-such-option", "no-such-option"}));
+
+TEST(CommandLineTest, HelpListsTheModesAndSucceeds)
+{
+    const auto result = Testing::RunGame("--help");
+    EXPECT_EQ(result.ExitCode, 0);
+    for (const char* mode :
+         {"--headless", "--check-assets", "--dump-save", "--reset-preferences", "--data-dir"})
+    {
+        EXPECT_NE(result.Output.find(mode), std::string::npos) << mode;
+    }
+}
+
+TEST(CommandLineTest, ARefusedResetLeavesTheStoreAlone)
+{
+    Testing::TemporaryDirectory dataDir;
+    const auto result =
+        Testing::RunGame("--reset-preferences --headless --data-dir '" + dataDir.Path().string() + "'");
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(dataDir.Path() / "preferences.sqlite"));
+}
+
+} // namespace
