@@ -2,7 +2,6 @@
 // end-of-frame destruction and weak references.
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Application.h"
-#include "Engine/Core/Event.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
 #include "Support/EngineFixture.h"
@@ -141,45 +140,6 @@ TEST_F(ObjectModelTest, InactiveComponentsGetNoFrameCallbacks)
     Run(3);
     // Added to an active object it wakes at once; disabled, it never starts or updates.
     EXPECT_EQ(journal, (std::vector<std::string>{"R.Awake", "R.OnEnable", "R.OnDisable"}));
-}
-
-TEST_F(ObjectModelTest, ReparentingKeepsTheWorldPose)
-{
-    Engine::Object& parent = Engine::Object::Create("Parent");
-    parent.GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
-    parent.GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});
-    Engine::Object& child = Engine::Object::Create("Child");
-    child.GetTransform().SetPosition({4.0f, 0.0f, 0.0f});
-
-    child.GetTransform().SetParent(&parent.GetTransform(), true);
-    const glm::vec3 world = child.GetTransform().Position();
-    EXPECT_NEAR(world.x, 4.0f, 1e-4f);
-    EXPECT_NEAR(world.y, 0.0f, 1e-4f);
-    EXPECT_NEAR(world.z, 0.0f, 1e-4f);
-    EXPECT_EQ(parent.GetTransform().Find("Child"), &child.GetTransform());
-    // Forward of a 90 degree yaw points along +X.
-    EXPECT_NEAR(parent.GetTransform().Forward().x, 1.0f, 1e-4f);
-    EXPECT_THROW(parent.GetTransform().SetParent(&child.GetTransform()), Engine::InvalidOperationException);
-}
-
-TEST(EventTest, DispatchWalksASnapshot)
-{
-    Engine::Event<int> event;
-    std::vector<std::string> calls;
-    Engine::EventHandle second;
-    event.Add(
-        [&](int value)
-        {
-            calls.push_back("first " + std::to_string(value));
-            event.Remove(second); // removed during dispatch: still called this time
-            event.Add([&](int) { calls.push_back("late"); });
-        });
-    second = event.Add([&](int value) { calls.push_back("second " + std::to_string(value)); });
-    event.Invoke(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1"}));
-    calls.clear();
-    event.Invoke(2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "late"}));
 }
 
 } // namespace

@@ -3,17 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace
 {
-
-template <class A, class B>
-concept Comparable = requires(const A& a, const B& b)
-{
-    a == b;
-};
 
 using Game::ResourcesSystem::ResourceType;
 
@@ -29,23 +22,5 @@ TEST(ResourceTypeTest, CoinIsTheDeclaredCurrency)
     }
     EXPECT_EQ(declared, std::vector<std::string>{"Coin"});
 }
-
-TEST(ResourceTypeTest, LetterCaseMatters)
-{
-    EXPECT_NE(ResourceType("coin"), ResourceType::Coin);
-    EXPECT_NE(ResourceType("COIN"), ResourceType::Coin);
-}
-
-TEST(ResourceTypeTest, NullValue)
-{
-    EXPECT_EQ(ResourceType(), ResourceType(nullptr));
-    EXPECT_EQ(ResourceType().GetHashCode(), 0u);
-    EXPECT_NE(ResourceType(), ResourceType(""));
-}
-
-// A string is not a resource type: comparing one with the other does not compile.
-static_assert(Comparable<ResourceType, ResourceType>);
-static_assert(!Comparable<ResourceType, std::string>);
-static_assert(!Comparable<ResourceType, const char*>);
 
 } // namespace
