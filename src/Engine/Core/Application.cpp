@@ -3,10 +3,11 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
-#include "Engine/Log/Log.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Tween/TweenManager.h"
 
@@ -106,6 +107,7 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     _world = std::make_unique<World>();
     _physics = std::make_unique<Physics::PhysicsWorld>();
     _tweens = std::make_unique<Tween::TweenManager>();
+    _input = std::make_unique<Input>();
     _scenes = std::make_unique<SceneManager>(*_assets, *_world);
     try
     {
@@ -214,6 +216,7 @@ void Application::RunFixedSteps()
 void Application::Tick(float realDelta)
 {
     Time::BeginFrame(realDelta);
+    _input->BeginFrame();
     RunFixedSteps();
     _scenes->Update();
     _world->RunStarts();

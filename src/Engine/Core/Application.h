@@ -1,6 +1,7 @@
 // The frame driver and owner of the engine's services. Exactly one Application
 // is current at a time (the game's, or a test's); Tick(realDelta) runs one frame.
 // Frame order, pinned by tests:
+//   0. input: events fed since the last frame become this frame's state;
 //   1. fixed steps while the accumulator allows (at most MaxFixedStepsPerFrame):
 //      FixedUpdate of components (the loop dispatcher's physics pass among them),
 //      then physics sync and simulate, then trigger enter/stay callbacks;
@@ -22,6 +23,7 @@ namespace Engine
 {
 
 class AssetDatabase;
+class Input;
 class SceneManager;
 class World;
 namespace Physics
@@ -71,6 +73,7 @@ public:
     World& GetWorld() { return *_world; }
     Physics::PhysicsWorld& Physics() { return *_physics; }
     Tween::TweenManager& Tweens() { return *_tweens; }
+    Input& GetInput() { return *_input; }
     const ApplicationSettings& Settings() const { return _settings; }
 
     int TargetFrameRate() const { return _targetFrameRate; }
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<Physics::PhysicsWorld> _physics;
     std::unique_ptr<Tween::TweenManager> _tweens;
     std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<Input> _input;
     std::function<void()> _render;
     double _fixedAccumulator = 0.0;
     int _targetFrameRate = -1;
