@@ -1,10 +1,12 @@
 // --headless: runs the real game for a number of frames at 60 frames a second of game
-// time, with no window, then prints the active scene.
+// time, with no window, then prints the active scene. A scene that fails to load ends
+// the run at once with the asset error: the game would not be the game any more.
 #include "App/AttachedPreferences.h"
 #include "App/DataDirectory.h"
 #include "App/Modes.h"
 
 #include "Engine/Core/Application.h"
+#include "Engine/Core/SceneManager.h"
 #include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 
@@ -36,6 +38,11 @@ int RunHeadless(const Options& options)
         for (int frame = 0; frame < options.Frames; ++frame)
         {
             application.Tick(FrameDelta);
+            if (const auto& failure = application.Scenes().LastLoadError())
+            {
+                std::cerr << "latte-line: a scene failed to load: " << *failure << "\n";
+                return 1;
+            }
         }
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();
         std::cout << "ran " << options.Frames << " frames headless; active scene: " << scene << "\n";

@@ -1,17 +1,83 @@
 #include "Engine/Assets/AssetDatabase.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/StagedBuild.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace Engine
 {
 
 namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* NameRule =
+    "asset names are plain names (letters, digits, '_', '-', '.', ' ') separated "
+    "by '/', and content files end in \".json\"";
+
+struct NamedContentCheck
+{
+    std::string Name;
+    AssetDatabase::ContentCheck Run;
+};
+
+std::vector<NamedContentCheck>& ContentChecks()
+{
+    static std::vector<NamedContentCheck> checks;
+    return checks;
+}
+
+// Both paths canonical.
+bool IsInside(const fs::path& root, const fs::path& resolved)
+{
+    auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    return rootEnd == root.end();
+}
+
+// A ".." segment or a leading '/' points away from the folder; anything else invalid is merely a bad name.
+bool ClimbsOut(std::string_view path)
+{
+    if (path.starts_with('/'))
+    {
+        return true;
+    }
+    const std::string wrapped = "/" + std::string(path) + "/";
+    return wrapped.find("/../") != std::string::npos;
+}
+
+// The first symbolic link on the way from the root to `relative` whose target lies outside the root.
+std::optional<fs::path> EscapingLink(const fs::path& root, const fs::path& relative)
+{
+    std::error_code error;
+    const fs::path canonicalRoot = fs::weakly_canonical(root, error);
+    if (error)
+    {
+        return std::nullopt;
+    }
+    fs::path current = root;
+    for (const auto& part : relative)
+    {
+        current /= part;
+        if (!fs::is_symlink(current, error))
+        {
+            continue;
+        }
+        const fs::path target = fs::weakly_canonical(current, error);
+        if (error || !IsInside(canonicalRoot, target))
+        {
+            return current;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 AssetDatabase::AssetDatabase(fs::path root) : _root(std::move(root)) {}
 
@@ -53,23 +119,21 @@ fs::path AssetDatabase::FileOf(std::string_view path) const
 {
     if (!IsValidPath(path))
     {
-        throw AssetException("asset path '" + std::string(path) + "' leaves " + _root.string() +
-                             " (use plain names separated by '/')");
-    }
-    fs::path file = _root / (std::string(path) + ".json");
-    // A symlink inside the folder must not lead out of it either.
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(file, error);
-    const fs::path root = fs::weakly_canonical(_root, error);
-    if (!error)
-    {
-        auto [rootEnd, _] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-        if (rootEnd != root.end())
+        if (ClimbsOut(path))
         {
-            throw AssetException("asset path '" + std::string(path) + "' leaves " + _root.string());
+            throw AssetException("asset path '" + std::string(path) + "' leaves " + _root.string() +
+                                 " (use plain names separated by '/')");
         }
+        throw AssetException("asset path '" + std::string(path) + "' is not a valid asset name: " + NameRule);
     }
-    return file;
+    const fs::path relative = std::string(path) + ".json";
+    // A symbolic link inside the folder must not lead out of it either.
+    if (const auto link = EscapingLink(_root, relative))
+    {
+        throw AssetException("asset path '" + std::string(path) + "' leaves " + _root.string() +
+                             " through the symbolic link " + link->string());
+    }
+    return _root / relative;
 }
 
 std::string AssetDatabase::DisplayName(std::string_view path) const
@@ -126,9 +190,10 @@ const Template& AssetDatabase::GetTemplate(std::string_view path)
     {
         throw AssetException(AssetErrorText(DisplayName(path), "", "a template must be a JSON object"));
     }
-    if (root.contains("type") && !root.contains("components"))
+    if (const AssetKind kind = ClassifyAsset(path, root); kind != AssetKind::Template)
     {
-        throw AssetException(AssetErrorText(DisplayName(path), "", "is a data asset, not a template"));
+        throw AssetException(AssetErrorText(
+            DisplayName(path), "", std::string("is ") + DescribeAssetKind(kind) + ", not a template"));
     }
     auto created = std::make_unique<Template>(std::string(path), DisplayName(path), root);
     const Template& stored = *created;
@@ -153,6 +218,11 @@ DataAsset& AssetDatabase::LoadDataAsset(std::string_view path)
         throw AssetException(AssetErrorText(file, root.is_object() ? "/type" : "",
                                             "a data asset needs a \"type\" naming its kind"));
     }
+    if (const AssetKind kind = ClassifyAsset(path, root); kind != AssetKind::DataAsset)
+    {
+        throw AssetException(
+            AssetErrorText(file, "", std::string("is ") + DescribeAssetKind(kind) + ", not a data asset"));
+    }
     const std::string typeName = root["type"].get<std::string>();
     const DataAssetTypeInfo* type = ComponentRegistry::Instance().FindDataAsset(typeName);
     if (type == nullptr)
@@ -170,6 +240,18 @@ DataAsset& AssetDatabase::LoadDataAsset(std::string_view path)
         reader.RejectUnknownFields({"type"}, typeName);
         asset->OnLoaded();
     }
+    catch (const AssetException& error)
+    {
+        _loading.pop_back();
+        // Messages name the file as it is on disk, also where a reader began with the asset path.
+        const std::string_view text = error.what();
+        const std::string bare = std::string(path) + ": ";
+        if (!text.starts_with(bare))
+        {
+            throw;
+        }
+        throw AssetException(file + ": " + std::string(text.substr(bare.size())));
+    }
     catch (...)
     {
         _loading.pop_back();
@@ -181,22 +263,66 @@ DataAsset& AssetDatabase::LoadDataAsset(std::string_view path)
     return stored;
 }
 
+const Json& AssetDatabase::GetSceneObjects(std::string_view sceneName)
+{
+    const std::string path = SceneAssetPath(sceneName);
+    const Json& root = LoadJson(path);
+    const std::string file = DisplayName(path);
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+    {
+        throw AssetException(AssetErrorText(file, "", "a scene needs an \"objects\" array"));
+    }
+    for (const auto& [key, value] : root.items())
+    {
+        if (key != "objects")
+        {
+            throw AssetException(
+                AssetErrorText(file, JsonPointerAppend("", key), "unknown key '" + key + "' of a scene"));
+        }
+    }
+    return root["objects"];
+}
+
 std::vector<std::string> AssetDatabase::ListAll() const
 {
-    std::vector<std::string> paths;
     std::error_code error;
     if (!fs::is_directory(_root, error))
     {
         throw AssetException(_root.string() + ": assets folder not found");
     }
+    const fs::path canonicalRoot = fs::canonical(_root);
+    std::vector<std::string> paths;
+    // Links to folders are not followed, so the walk never leaves the folder; a link is listed
+    // like the file it leads to, once its target is known to lie inside.
     for (const auto& entry : fs::recursive_directory_iterator(_root))
     {
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
+        const fs::path& file = entry.path();
+        if (entry.is_symlink())
         {
-            fs::path relative = fs::relative(entry.path(), _root);
-            relative.replace_extension();
-            paths.push_back(relative.generic_string());
+            const fs::path target = fs::canonical(file, error);
+            if (error)
+            {
+                throw AssetException(file.string() + ": symbolic link to nothing (" +
+                                     fs::read_symlink(file, error).string() + " does not exist)");
+            }
+            if (!IsInside(canonicalRoot, target))
+            {
+                throw AssetException(file.string() + ": symbolic link leads outside the assets folder " +
+                                     _root.string() + " (to " + target.string() + ")");
+            }
         }
+        if (entry.is_directory())
+        {
+            continue;
+        }
+        fs::path relative = file.lexically_relative(_root);
+        const bool json = entry.is_regular_file() && relative.extension() == ".json";
+        relative.replace_extension();
+        if (!json || !IsValidPath(relative.generic_string()))
+        {
+            throw AssetException(file.string() + ": not a valid asset file name: " + NameRule);
+        }
+        paths.push_back(relative.generic_string());
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -204,35 +330,49 @@ std::vector<std::string> AssetDatabase::ListAll() const
 
 void AssetDatabase::CheckAll(Scene& scratch)
 {
-    for (const std::string& path : ListAll())
+    const std::vector<std::string> paths = ListAll();
+    if (paths.empty())
+    {
+        throw AssetException(_root.string() + ": the assets folder holds no content");
+    }
+    for (const std::string& path : paths)
     {
         const Json& root = LoadJson(path);
-        const std::string file = DisplayName(path);
-        if (path == "ProjectSettings")
+        switch (ClassifyAsset(path, root))
         {
-            continue;
-        }
-        if (path.rfind("Scenes/", 0) == 0)
+        case AssetKind::Settings:
+            // Read (and so checked) when the application starts.
+            break;
+        case AssetKind::Scene:
         {
-            if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+            const std::string sceneName = path.substr(SceneAssetPath("").size());
+            const Json& objects = GetSceneObjects(sceneName);
+            for (std::size_t i = 0; i < objects.size(); ++i)
             {
-                throw AssetException(AssetErrorText(file, "", "a scene needs an \"objects\" array"));
+                CheckTree(*this, objects[i], JsonPointerAppend("/objects", i), DisplayName(path), scratch);
             }
-            for (std::size_t i = 0; i < root["objects"].size(); ++i)
-            {
-                CheckTemplateNode(*this, root["objects"][i], "/objects/" + std::to_string(i), file, scratch);
-            }
+            break;
         }
-        else if (root.is_object() && root.contains("type") && !root.contains("components"))
-        {
+        case AssetKind::DataAsset:
             LoadDataAsset(path);
-        }
-        else
+            break;
+        case AssetKind::Template:
         {
             const Template& source = GetTemplate(path);
-            CheckTemplateNode(*this, source.Root(), "", source.File(), scratch);
+            CheckTree(*this, source.Root(), "", source.File(), scratch);
+            break;
+        }
         }
     }
+    for (const auto& check : ContentChecks())
+    {
+        check.Run(*this, scratch);
+    }
+}
+
+void AssetDatabase::RegisterContentCheck(std::string name, ContentCheck check)
+{
+    ContentChecks().push_back({std::move(name), std::move(check)});
 }
 
 } // namespace Engine

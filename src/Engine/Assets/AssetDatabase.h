@@ -3,11 +3,13 @@
 // returns is owned by the database and valid for its lifetime.
 #pragma once
 
+#include "Engine/Assets/AssetKind.h"
 #include "Engine/Assets/DataAsset.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Assets/Template.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,7 +30,8 @@ public:
 
     // A plain relative path of name segments: no "..", no "." segments, no leading '/', no '\'.
     static bool IsValidPath(std::string_view path);
-    // The file behind a path; raises AssetException for a path that leaves the assets folder.
+    // The file behind a path. Raises AssetException for a path that is not a plain asset name,
+    // and for one that a symbolic link inside the folder leads out of (naming the link).
     std::filesystem::path FileOf(std::string_view path) const;
     // The file as shown in messages.
     std::string DisplayName(std::string_view path) const;
@@ -36,6 +39,8 @@ public:
 
     const Json& LoadJson(std::string_view path);
     const Template& GetTemplate(std::string_view path);
+    // The "objects" array of the scene of that name (not its path: "GameScene").
+    const Json& GetSceneObjects(std::string_view sceneName);
     DataAsset& LoadDataAsset(std::string_view path);
     template <class T> T& Load(std::string_view path)
     {
@@ -47,11 +52,21 @@ public:
         throw AssetException(DisplayName(path) + ": is not a " + TypeNameOf<T>());
     }
 
-    // Every asset path under the root, sorted.
+    // Every asset path under the root, sorted. Raises AssetException for an entry the game could
+    // not address or must not read: a file that is not "<plain name>.json", a symbolic link whose
+    // target lies outside the folder or does not exist. Nothing outside the folder is visited.
     std::vector<std::string> ListAll() const;
-    // Validates every file: data assets load, templates and scenes build into `scratch`
-    // (and are destroyed again). Raises on the first bad file.
+    // Validates everything the game needs to start: every file loads as its kind (data assets
+    // read, templates and scenes build into `scratch` with their components' content checks, and
+    // are destroyed again, unwoken), then every registered content check runs. An empty folder
+    // fails. Raises on the first fault, naming the file and the JSON pointer.
     void CheckAll(Scene& scratch);
+
+    // A check of content as a whole (lists that must name existing things, catalogues that must
+    // not repeat themselves), registered once per process by static initialisers of the game,
+    // which the engine cannot name. Run by CheckAll in registration order; raises AssetException.
+    using ContentCheck = std::function<void(AssetDatabase& assets, Scene& scratch)>;
+    static void RegisterContentCheck(std::string name, ContentCheck check);
 
 private:
     std::filesystem::path _root;

@@ -49,6 +49,10 @@ public:
     // Reads the authored fields of this component from a template.
     virtual void Reflect(FieldReader& reader);
 
+    // Checks the component makes of its own content, once its fields and references are
+    // read: raise for a set-up that Awake could not work with. Runs right before Awake and
+    // in the asset check, which never wakes anything, so it must change nothing.
+    virtual void Validate() const {}
     // Once, when the object first becomes active in the hierarchy (right after
     // Instantiate for an active template).
     virtual void Awake() {}

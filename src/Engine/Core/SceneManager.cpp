@@ -1,25 +1,24 @@
 #include "Engine/Core/SceneManager.h"
 
 #include "Engine/Assets/AssetDatabase.h"
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/AssetKind.h"
+#include "Engine/Assets/StagedBuild.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"
+#include "Engine/Log/Log.h"
 
 #include <algorithm>
 
 namespace Engine
 {
 
-namespace
+const std::string& AsyncOperation::Error() const
 {
-std::string SceneAssetPath(std::string_view name)
-{
-    return "Scenes/" + std::string(name);
+    static const std::string none;
+    return _error ? *_error : none;
 }
-} // namespace
 
 SceneManager::SceneManager(AssetDatabase& assets, World& world)
     : _assets(assets), _world(world), _persistent(std::make_unique<Scene>(PersistentSceneName))
@@ -102,14 +101,49 @@ void SceneManager::RemoveScene(Scene& scene)
     }
 }
 
+std::unique_ptr<Scene> SceneManager::StageScene(std::string_view name)
+{
+    const std::string file = _assets.DisplayName(SceneAssetPath(name));
+    const Json& objects = _assets.GetSceneObjects(name);
+    auto staged = std::make_unique<Scene>(std::string(name));
+    try
+    {
+        for (std::size_t i = 0; i < objects.size(); ++i)
+        {
+            const std::string pointer = JsonPointerAppend("/objects", i);
+            ValidateTree(BuildUnwoken(_assets, objects[i], pointer, file, *staged), file, pointer);
+        }
+    }
+    catch (...)
+    {
+        for (Object* root : staged->RootObjects())
+        {
+            _world.DestroyNow(*root);
+        }
+        throw;
+    }
+    return staged;
+}
+
 Scene& SceneManager::LoadScene(std::string_view name, LoadSceneMode mode)
 {
-    if (!SceneExists(name))
+    std::unique_ptr<Scene> staged;
+    try
     {
-        throw ArgumentException("Scene '" + std::string(name) +
-                                "' couldn't be loaded: there is no scene asset " + SceneAssetPath(name) +
-                                ".");
+        if (!SceneExists(name))
+        {
+            throw ArgumentException("Scene '" + std::string(name) +
+                                    "' couldn't be loaded: there is no scene asset " + SceneAssetPath(name) +
+                                    ".");
+        }
+        staged = StageScene(name);
     }
+    catch (const std::exception& error)
+    {
+        _lastLoadError = error.what();
+        throw;
+    }
+    // The new content is complete and sound: only now do the old scenes go.
     if (mode == LoadSceneMode::Single)
     {
         while (!_scenes.empty())
@@ -117,22 +151,16 @@ Scene& SceneManager::LoadScene(std::string_view name, LoadSceneMode mode)
             RemoveScene(*_scenes.back());
         }
     }
-    const std::string path = SceneAssetPath(name);
-    const Json& root = _assets.LoadJson(path);
-    const std::string file = _assets.DisplayName(path);
-    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
-    {
-        throw AssetException(AssetErrorText(file, "", "a scene needs an \"objects\" array"));
-    }
-    Scene& scene = CreateScene(name);
-    if (mode == LoadSceneMode::Single)
+    _scenes.push_back(std::move(staged));
+    Scene& scene = *_scenes.back();
+    if (mode == LoadSceneMode::Single || _active == nullptr)
     {
         _active = &scene;
     }
-    const Json& objects = root["objects"];
-    for (std::size_t i = 0; i < objects.size(); ++i)
+    // Everything exists before anything wakes, so Awake may look at the whole scene.
+    for (Object* root : scene.RootObjects())
     {
-        InstantiateInto(objects[i], "/objects/" + std::to_string(i), file, scene, nullptr);
+        _world.WakeHierarchy(*root);
     }
     return scene;
 }
@@ -221,9 +249,13 @@ void SceneManager::Update()
                 CompleteUnload(*operation);
             }
         }
+        catch (const std::exception& error)
+        {
+            operation->_error = error.what();
+        }
         catch (...)
         {
-            Log::CurrentException();
+            operation->_error = "the scene operation failed with an unknown error";
         }
         operation->_progress = 1.0f;
         operation->_done = true;

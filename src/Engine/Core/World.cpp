@@ -1,9 +1,9 @@
 #include "Engine/Core/World.h"
 
 #include "Engine/Core/Component.h"
-#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Log/Log.h"
 
 #include <algorithm>
 
@@ -35,7 +35,12 @@ void World::Wake(Component& component)
     component._awoken = true;
     component._liveIndex = static_cast<int>(_live.size());
     _live.push_back(&component);
-    Guarded([&] { component.Awake(); });
+    Guarded(
+        [&]
+        {
+            component.Validate();
+            component.Awake();
+        });
 }
 
 void World::Enable(Component& component)

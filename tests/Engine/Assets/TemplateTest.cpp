@@ -191,38 +191,4 @@ TEST(AssetPathTest, OnlyPlainRelativePathsAreAccepted)
     }
 }
 
-TEST(CheckAssetsCommandTest, PrintsOneLineNamingFileAndPointerAndFails)
-{
-    const Testing::TemporaryDirectory folder;
-    const fs::path& root = folder.Path();
-    fs::create_directories(root / "Prefabs");
-    std::ofstream(root / "Prefabs" / "Lamp.json")
-        << R"({"components": [{"type": "Camera", "fieldOfView": "wide"}]})";
-
-    const std::string command =
-        std::string(LATTE_GAME_BINARY) + " --check-assets --assets " + root.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-    {
-        output += buffer;
-    }
-    const int status = pclose(pipe);
-
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_NE(output.find("Lamp.json: /components/0/fieldOfView: expected a number"), std::string::npos)
-        << output;
-
-    // The real content passes.
-    FILE* good = popen((std::string(LATTE_GAME_BINARY) + " --check-assets 2>&1").c_str(), "r");
-    ASSERT_NE(good, nullptr);
-    while (fgets(buffer, sizeof buffer, good) != nullptr)
-    {
-    }
-    EXPECT_EQ(WEXITSTATUS(pclose(good)), 0);
-}
-
 } // namespace

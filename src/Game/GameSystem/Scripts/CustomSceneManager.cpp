@@ -1,8 +1,8 @@
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 
 #include "Engine/Core/Application.h"
-#include "Engine/Log/Log.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 
 namespace Game::GameSystem::Scripts
@@ -13,6 +13,11 @@ namespace
 Engine::SceneManager& Scenes()
 {
     return Engine::Application::Current().Scenes();
+}
+
+void LogFailedLoad(const Engine::AsyncOperation& operation)
+{
+    Engine::Log::Error("Scene '" + operation.SceneName() + "' couldn't be loaded: " + operation.Error());
 }
 } // namespace
 
@@ -48,6 +53,11 @@ void CustomSceneManager::LoadGameScene()
 void CustomSceneManager::OnGameSceneLoadFinished(Engine::AsyncOperation& operation)
 {
     operation.Completed.Remove(_loadCompletion);
+    if (operation.IsFailed())
+    {
+        AbandonSwitch(operation);
+        return;
+    }
     if (Engine::Scene* gameScene = Scenes().GetSceneByName(GameSceneName))
     {
         Scenes().SetActiveScene(*gameScene);
@@ -81,6 +91,11 @@ void CustomSceneManager::LoadMainMenuScene()
 void CustomSceneManager::OnMainMenuSceneLoadFinished(Engine::AsyncOperation& operation)
 {
     operation.Completed.Remove(_loadCompletion);
+    if (operation.IsFailed())
+    {
+        AbandonSwitch(operation);
+        return;
+    }
     if (Engine::Scene* menuScene = Scenes().GetSceneByName(MainMenuSceneName))
     {
         Scenes().SetActiveScene(*menuScene);
@@ -113,9 +128,23 @@ void CustomSceneManager::RestartScene()
     _restartOperation->Completed.Add(&OnRestartLoadFinished);
 }
 
-void CustomSceneManager::OnRestartLoadFinished(Engine::AsyncOperation&)
+void CustomSceneManager::OnRestartLoadFinished(Engine::AsyncOperation& operation)
 {
     _restartOperation.reset();
+    if (operation.IsFailed())
+    {
+        // The engine kept the old copy of the scene; its systems come back as they were.
+        LogFailedLoad(operation);
+    }
+    GameSystemManager::StartCurrentSceneSystems();
+}
+
+void CustomSceneManager::AbandonSwitch(Engine::AsyncOperation& operation)
+{
+    // The engine left the scene being left loaded and active. Back to idle with that scene's
+    // systems running again, so the game goes on where it was and a later switch may retry.
+    LogFailedLoad(operation);
+    _loadSceneOperation.reset();
     GameSystemManager::StartCurrentSceneSystems();
 }
 

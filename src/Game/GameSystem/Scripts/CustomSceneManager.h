@@ -1,6 +1,8 @@
 // Moves between the menu scene and the game scene, and reloads the game scene
 // after every level. Each switch shuts down the leaving scene's systems, loads
 // the new scene asynchronously and starts its systems once the load completes.
+// A load that fails is logged and undone: the scene that was to be left stays,
+// with its systems started again, and the switch is idle.
 #pragma once
 
 #include "Engine/Core/Event.h"
@@ -41,6 +43,7 @@ private:
     static void OnMainMenuSceneLoadFinished(Engine::AsyncOperation& operation);
     static void OnUnloadGameSceneCompleted(Engine::AsyncOperation& operation);
     static void OnRestartLoadFinished(Engine::AsyncOperation& operation);
+    static void AbandonSwitch(Engine::AsyncOperation& operation);
     static void Reset();
 
     static inline std::shared_ptr<Engine::AsyncOperation> _loadSceneOperation;

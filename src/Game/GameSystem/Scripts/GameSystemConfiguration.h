@@ -11,6 +11,9 @@
 namespace Game::GameSystem::Scripts
 {
 
+// Where the game's content keeps its system lists.
+inline constexpr const char* GameSystemsConfigPath = "GameSystemsConfig";
+
 class GameSystemConfiguration : public Engine::DataAsset
 {
 public:

@@ -16,8 +16,6 @@ namespace Game::GameSystem::Scripts
 
 namespace
 {
-constexpr const char* ConfigurationPath = "GameSystemsConfig";
-
 // Binds a hook to a system without keeping it alive: once the system's object is
 // gone, a call that was still queued in the dispatcher does nothing.
 template <class Hook> std::function<void()> Bind(GameSystemBase<>& system, Hook hook)
@@ -60,7 +58,7 @@ void GameSystemManager::OnInitialize()
 
 void GameSystemManager::LoadSelfConfig()
 {
-    _config = &Engine::Application::Current().Assets().Load<GameSystemConfiguration>(ConfigurationPath);
+    _config = &Engine::Application::Current().Assets().Load<GameSystemConfiguration>(GameSystemsConfigPath);
 }
 
 bool GameSystemManager::TryGetMethod(GameSystemBase<>& target, std::string_view methodName,

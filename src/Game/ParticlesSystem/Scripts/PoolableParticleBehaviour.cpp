@@ -18,16 +18,21 @@ void PoolableParticleBehaviour::Reflect(Engine::FieldReader& reader)
     reader.Field("ParticleId", _particleId);
 }
 
-void PoolableParticleBehaviour::Awake()
+void PoolableParticleBehaviour::Validate() const
 {
-    _particleSystem = Engine::Ref<Engine::Particles::ParticleSystem>(
-        GetObject().GetComponent<Engine::Particles::ParticleSystem>());
-    if (!_particleSystem)
+    if (GetObject().GetComponent<Engine::Particles::ParticleSystem>() == nullptr)
     {
         throw Engine::InvalidOperationException("PoolableParticleBehaviour on '" +
                                                 GetObject().HierarchyPath() +
                                                 "' needs a ParticleSystem on the same object.");
     }
+}
+
+void PoolableParticleBehaviour::Awake()
+{
+    // Validate has already refused an object without one.
+    _particleSystem = Engine::Ref<Engine::Particles::ParticleSystem>(
+        GetObject().GetComponent<Engine::Particles::ParticleSystem>());
     _duration = _particleSystem->Duration();
 }
 

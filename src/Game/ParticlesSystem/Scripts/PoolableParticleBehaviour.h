@@ -30,6 +30,8 @@ public:
     void OnReturningToPool() override {}
 
     void Reflect(Engine::FieldReader& reader) override;
+    // The effect needs a particle system on the same object.
+    void Validate() const override;
     // Finds the particle system on the same object and reads its main duration.
     void Awake() override;
     // Counts the time since the effect was played and returns it to the pool at the duration.
