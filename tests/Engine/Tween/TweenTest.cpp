@@ -1,4 +1,5 @@
 #include "Engine/Tween/Tween.h"
+#include "Engine/Tween/Sequence.h"
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
