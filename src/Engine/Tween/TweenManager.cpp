@@ -89,6 +89,50 @@ void CheckDuration(float duration)
     }
 }
 
+// A freed slot's buffer goes to the spares with its capacity; a new tween takes one back.
+template <class T> void GiveBack(std::vector<std::vector<T>>& spares, std::vector<T>& buffer)
+{
+    buffer.clear();
+    if (buffer.capacity() > 0)
+    {
+        spares.push_back(std::move(buffer));
+        buffer = std::vector<T>();
+    }
+}
+
+template <class T> void TakeSpare(std::vector<std::vector<T>>& spares, std::vector<T>& buffer)
+{
+    if (buffer.capacity() == 0 && !spares.empty())
+    {
+        buffer = std::move(spares.back());
+        spares.pop_back();
+    }
+}
+
+// A position or scale at `eased` through loop `increments`. A tween of one axis leaves the
+// other two as they are in `current`, where others may be moving them.
+template <class Slot>
+[[gnu::always_inline]] inline glm::vec3 VectorAt(const Slot& slot, glm::vec3 current, float eased,
+                                                 std::int32_t increments, bool snapping)
+{
+    if (slot.Axis == TweenManager::AllAxes)
+    {
+        glm::vec3 result = Mix(glm::vec3(slot.From), glm::vec3(slot.To), eased);
+        if (increments != 0)
+        {
+            result += (glm::vec3(slot.To) - glm::vec3(slot.From)) * static_cast<float>(increments);
+        }
+        return snapping ? Snap(result) : result;
+    }
+    float result = Mix(slot.From.x, slot.To.x, eased);
+    if (increments != 0)
+    {
+        result += (slot.To.x - slot.From.x) * static_cast<float>(increments);
+    }
+    current[slot.Axis] = snapping ? Snap(result) : result;
+    return current;
+}
+
 glm::vec4 Scalar(float value)
 {
     return {value, 0.0f, 0.0f, 0.0f};
@@ -267,6 +311,7 @@ TweenId TweenManager::CreateShakeRotation(Transform& target, float duration, con
         MakeTransform(Kind::ShakeRotation, target, glm::vec4(0.0f), AllAxes, duration);
     const int count = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
     std::vector<glm::vec3>& offsets = ColdAt(index).ShakeOffsets;
+    TakeSpare(_spareShakes, offsets);
     offsets.assign(static_cast<std::size_t>(count), glm::vec3(0.0f));
     glm::vec3 direction = RandomUnitVector();
     for (int i = 0; i + 1 < count; ++i)
@@ -294,7 +339,9 @@ TweenId TweenManager::CreateLookAt(Transform& target, const glm::vec3& worldPoin
 
 TweenId TweenManager::CreateSequence()
 {
-    return IdOf(Allocate(Kind::Sequence, 0.0f));
+    const std::uint32_t index = Allocate(Kind::Sequence, 0.0f);
+    TakeSpare(_spareTimelines, ColdAt(index).Items);
+    return IdOf(index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -617,8 +664,8 @@ void TweenManager::FreeSlot(std::uint32_t index)
     cold.OnUpdate = nullptr;
     cold.OnComplete = nullptr;
     cold.Get = std::monostate{};
-    cold.ShakeOffsets.clear();
-    cold.Items.clear();
+    GiveBack(_spareShakes, cold.ShakeOffsets);
+    GiveBack(_spareTimelines, cold.Items);
     cold.Playhead = -1.0f;
     cold.Cursor = 0.0f;
     cold.LastStart = 0.0f;
@@ -1145,36 +1192,18 @@ glm::quat TweenManager::RotationAt(const Slot& slot, float eased, std::int32_t i
 {
     Transform& target = *slot.Target;
     const bool snapping = (slot.Flags & FlagSnapping) != 0;
-    // A position or scale tween of one axis leaves the other two as they are at that moment.
-    auto vector = [&](glm::vec3 current)
-    {
-        if (slot.Axis == AllAxes)
-        {
-            glm::vec3 result = Mix(glm::vec3(slot.From), glm::vec3(slot.To), eased);
-            if (increments != 0)
-            {
-                result += (glm::vec3(slot.To) - glm::vec3(slot.From)) * static_cast<float>(increments);
-            }
-            return snapping ? Snap(result) : result;
-        }
-        float result = Mix(slot.From.x, slot.To.x, eased);
-        if (increments != 0)
-        {
-            result += (slot.To.x - slot.From.x) * static_cast<float>(increments);
-        }
-        current[slot.Axis] = snapping ? Snap(result) : result;
-        return current;
-    };
     switch (slot.Type)
     {
     case Kind::Position:
-        target.SetPosition(vector(slot.Axis == AllAxes ? glm::vec3(0.0f) : target.Position()));
+        // All three axes need no read of the world position (a matrix product under a parent).
+        target.SetPosition(VectorAt(slot, slot.Axis == AllAxes ? glm::vec3(0.0f) : target.Position(), eased,
+                                    increments, snapping));
         break;
     case Kind::LocalPosition:
-        target.SetLocalPosition(vector(target.LocalPosition()));
+        target.SetLocalPosition(VectorAt(slot, target.LocalPosition(), eased, increments, snapping));
         break;
     case Kind::LocalScale:
-        target.SetLocalScale(vector(target.LocalScale()));
+        target.SetLocalScale(VectorAt(slot, target.LocalScale(), eased, increments, snapping));
         break;
     case Kind::Rotation:
         target.SetRotation(RotationAt(slot, eased, increments));

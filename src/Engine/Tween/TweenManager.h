@@ -228,8 +228,8 @@ private:
         std::function<void()> Callback;
     };
 
-    // What only some tweens need, or only at start and end. Vectors keep their capacity when
-    // the slot is freed, so a reused slot builds its next shake or timeline without allocating.
+    // What only some tweens need, or only at start and end. A freed slot gives its vectors to
+    // the manager's spares, and the next shake or sequence takes one, so churn reuses buffers.
     struct Cold
     {
         std::shared_ptr<const Trackable*> LifeToken; // keeps Slot::Life readable
@@ -329,9 +329,11 @@ private:
     glm::quat RotationAt(const Slot& slot, float eased, std::int32_t increments) const;
 
     std::vector<std::unique_ptr<Block>> _blocks;
-    std::vector<std::uint32_t> _free;     // free slot indices, reused last-in first-out
-    std::vector<std::uint32_t> _active;   // top-level tweens in creation order
-    std::vector<std::uint32_t> _incoming; // made during Update; join _active at its end
+    std::vector<std::uint32_t> _free;                       // free slot indices, reused last-in first-out
+    std::vector<std::uint32_t> _active;                     // top-level tweens in creation order
+    std::vector<std::uint32_t> _incoming;                   // made during Update; join _active at its end
+    std::vector<std::vector<glm::vec3>> _spareShakes;       // emptied buffers of freed shakes
+    std::vector<std::vector<SequenceItem>> _spareTimelines; // emptied step lists of freed sequences
     std::uint32_t _serial;
     Ease _defaultEase = Ease::OutQuad;
     bool _updating = false;

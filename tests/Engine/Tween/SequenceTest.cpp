@@ -228,4 +228,27 @@ TEST_F(SequenceTest, ATweenInsideASequenceCannotBeCompletedFromItsHandle)
     EXPECT_EQ(a, 1.0f);
 }
 
+TEST_F(SequenceTest, ASequenceMadeAfterOthersEndedHoldsOnlyItsOwnSteps)
+{
+    // Ended sequences hand their step lists on to new ones: nothing of the old steps may remain.
+    std::vector<std::string> calls;
+    float value = 0.0f;
+    for (int round = 0; round < 3; ++round)
+    {
+        calls.clear();
+        Tw::Sequence sequence = Tw::NewSequence();
+        for (int step = 0; step <= round; ++step)
+        {
+            sequence.AppendCallback([&calls, round, step]
+                                    { calls.push_back(std::to_string(round) + "." + std::to_string(step)); });
+        }
+        sequence.Append(FloatTo(value, static_cast<float>(round), 0.125f));
+        EXPECT_EQ(sequence.Duration(), 0.125f);
+        Run(2, Frame);
+        ASSERT_EQ(calls.size(), static_cast<std::size_t>(round + 1));
+        EXPECT_EQ(calls.back(), std::to_string(round) + "." + std::to_string(round));
+        EXPECT_EQ(value, static_cast<float>(round));
+    }
+}
+
 } // namespace
