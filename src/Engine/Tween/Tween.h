@@ -1,8 +1,9 @@
 // Tweens: handles and the functions that make them. A tween animates one value
 // from where it is when the tween starts (its first update, after any delay) to an
 // end value. The TweenManager owns every tween; a Tween or Sequence handle only names
-// one, stays safe to use after the tween has ended (it then reads inactive and every
-// call does nothing) and never keeps anything alive.
+// one by its TweenId and forwards to the current application's manager, so it stays safe
+// to use after the tween (or the application) has ended: it then reads inactive and every
+// call does nothing. A handle never keeps anything alive.
 //
 //   using namespace Engine;
 //   Tween::Tween hop = Tween::MoveY(transform, 2.0f, 0.5f).SetEase(Tween::Ease::OutQuad)
@@ -18,7 +19,7 @@
 //   Jump(t, end, power, count, d)         world position along `count` hops of height `power`
 //   ShakeRotation(t, d, strength, ...)    local rotation shaken about where it is, ending there
 //   LookAt(t, point, d, constraint, up)   world rotation turned to face a world point
-//   NewSequence()                         a timeline of tweens, intervals and callbacks
+//   NewSequence() (Sequence.h)            a timeline of tweens, intervals and callbacks
 //   KillTweensOf(target, complete)        every tween linked to an object or component
 //
 // Linking: a transform tween is linked to its transform's object; a free-value tween or a
@@ -37,9 +38,11 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Tween/Ease.h"
+#include "Engine/Tween/TweenManager.h"
 #include "Engine/Tween/TweenTypes.h"
 
 #include <functional>
+#include <utility>
 
 namespace Engine
 {
@@ -49,74 +52,95 @@ class Transform;
 namespace Engine::Tween
 {
 
-class Tween;
-class Sequence;
-
 namespace Detail
 {
-void SetEase(TweenId id, Ease ease);
-void SetLoops(TweenId id, int loops, LoopType type);
-void SetDelay(TweenId id, float seconds);
-void SetRelative(TweenId id, bool relative);
-void SetUpdate(TweenId id, bool unscaled);
-void SetSnapping(TweenId id, bool snapping);
-void SetLink(TweenId id, const Trackable& target);
-void OnStart(TweenId id, std::function<void()> callback);
-void OnUpdate(TweenId id, std::function<void()> callback);
-void OnComplete(TweenId id, std::function<void()> callback);
-void Kill(TweenId id, bool complete);
-void Complete(TweenId id);
-bool IsActive(TweenId id);
-bool IsPlaying(TweenId id);
-float Duration(TweenId id, bool includeLoops);
-int CompletedLoops(TweenId id);
+// The running application's tween manager, or nullptr when there is none: handles stay
+// usable (and inert) after the application that made them has gone.
+TweenManager* CurrentManager();
+// The running application's tween manager; making a tween needs one.
+TweenManager& RequireManager();
 } // namespace Detail
 
 // The operations Tween and Sequence share; each setter returns the handle for chaining.
+// Every call goes to the manager, which ignores ids of ended tweens and of other managers.
 template <class Self> class TweenControls
 {
 public:
     // Easing of each loop (of a sequence: of its whole timeline).
-    Self& SetEase(Ease ease) { return Chain(Detail::SetEase, ease); }
+    Self& SetEase(Ease ease) { return Forward(&TweenManager::SetEase, ease); }
     // `loops` is the number of plays (2 with Yoyo is out and back); -1 plays for ever. 0 counts as 1.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart)
     {
-        return Chain(Detail::SetLoops, loops, type);
+        return Forward(&TweenManager::SetLoops, loops, type);
     }
     // Seconds to wait before starting; the start value is read when the wait ends.
-    Self& SetDelay(float seconds) { return Chain(Detail::SetDelay, seconds); }
+    Self& SetDelay(float seconds) { return Forward(&TweenManager::SetDelay, seconds); }
     // The end value is an offset from the start value. For Rotate and LocalRotate it is a turn
     // by Euler angles: about the world axes for Rotate, about the object's own axes for LocalRotate.
-    Self& SetRelative(bool relative = true) { return Chain(Detail::SetRelative, relative); }
+    Self& SetRelative(bool relative = true) { return Forward(&TweenManager::SetRelative, relative); }
     // true: advances by unscaled time, so it runs while the game's time scale is 0.
-    Self& SetUpdate(bool unscaled) { return Chain(Detail::SetUpdate, unscaled); }
+    Self& SetUpdate(bool unscaled) { return Forward(&TweenManager::SetUpdate, unscaled); }
     // Rounds every written value to whole numbers (pixels).
-    Self& SetSnapping(bool snapping = true) { return Chain(Detail::SetSnapping, snapping); }
+    Self& SetSnapping(bool snapping = true) { return Forward(&TweenManager::SetSnapping, snapping); }
     // Free-value tweens and sequences: dies with `target`. Transform tweens are always linked
     // to their object; linking one elsewhere raises InvalidOperationException.
-    Self& SetLink(const Trackable& target) { return Chain(Detail::SetLink, std::cref(target)); }
+    Self& SetLink(const Trackable& target) { return Forward(&TweenManager::SetLink, target); }
     // Once, when the tween starts (after its delay, before its first value is written).
-    Self& OnStart(std::function<void()> callback) { return Chain(Detail::OnStart, std::move(callback)); }
+    Self& OnStart(std::function<void()> callback)
+    {
+        return Forward(&TweenManager::OnStart, std::move(callback));
+    }
     // After every step that wrote a value.
-    Self& OnUpdate(std::function<void()> callback) { return Chain(Detail::OnUpdate, std::move(callback)); }
+    Self& OnUpdate(std::function<void()> callback)
+    {
+        return Forward(&TweenManager::OnUpdate, std::move(callback));
+    }
     // Once, when the last loop ends or Complete is called; never after Kill without completing.
     Self& OnComplete(std::function<void()> callback)
     {
-        return Chain(Detail::OnComplete, std::move(callback));
+        return Forward(&TweenManager::OnComplete, std::move(callback));
     }
 
     // Ends the tween where it is; with `complete`, first as Complete() does.
-    void Kill(bool complete = false) const { Detail::Kill(_id, complete); }
+    void Kill(bool complete = false) const
+    {
+        if (TweenManager* manager = Detail::CurrentManager())
+        {
+            manager->Kill(_id, complete);
+        }
+    }
     // Jumps to the end value (of an endless tween: to the end of the loop it is in),
     // runs OnUpdate and OnComplete, then ends the tween. Tweens inside a sequence ignore it.
-    void Complete() const { Detail::Complete(_id); }
+    void Complete() const
+    {
+        if (TweenManager* manager = Detail::CurrentManager())
+        {
+            manager->Complete(_id);
+        }
+    }
     // True until the tween has completed or been killed.
-    bool IsActive() const { return Detail::IsActive(_id); }
+    bool IsActive() const
+    {
+        const TweenManager* manager = Detail::CurrentManager();
+        return manager != nullptr && manager->IsAlive(_id);
+    }
     // Active and started (past its delay).
-    bool IsPlaying() const { return Detail::IsPlaying(_id); }
+    bool IsPlaying() const
+    {
+        const TweenManager* manager = Detail::CurrentManager();
+        return manager != nullptr && manager->IsPlaying(_id);
+    }
     // Seconds of one loop, or of all loops (infinity for endless); 0 when inactive.
-    float Duration(bool includeLoops = true) const { return Detail::Duration(_id, includeLoops); }
-    int CompletedLoops() const { return Detail::CompletedLoops(_id); }
+    float Duration(bool includeLoops = true) const
+    {
+        const TweenManager* manager = Detail::CurrentManager();
+        return manager != nullptr ? manager->Duration(_id, includeLoops) : 0.0f;
+    }
+    int CompletedLoops() const
+    {
+        const TweenManager* manager = Detail::CurrentManager();
+        return manager != nullptr ? manager->CompletedLoops(_id) : 0;
+    }
 
     TweenId Id() const { return _id; }
     explicit operator bool() const { return IsActive(); }
@@ -129,9 +153,13 @@ protected:
     TweenId _id;
 
 private:
-    template <class Function, class... Args> Self& Chain(Function function, Args&&... args)
+    template <class... Parameters, class... Args>
+    Self& Forward(void (TweenManager::*method)(TweenId, Parameters...), Args&&... args)
     {
-        function(_id, std::forward<Args>(args)...);
+        if (TweenManager* manager = Detail::CurrentManager())
+        {
+            (manager->*method)(_id, std::forward<Args>(args)...);
+        }
         return static_cast<Self&>(*this);
     }
 };
@@ -142,30 +170,6 @@ class Tween final : public TweenControls<Tween>
 public:
     Tween() = default;
     explicit Tween(TweenId id) : TweenControls(id) {}
-};
-
-// Handle of a timeline. Append places a tween after everything added so far, Join runs it
-// together with the step added last, Insert puts it at a time; intervals and callbacks take
-// their places the same way. A sequence is built before it starts (its first update) and
-// the tweens it takes must be fresh (not yet started, in no other sequence, not sequences).
-// Callbacks run each time the playhead passes them, also when a yoyo loop plays backward.
-// A tween in a sequence keeps its own ease and loops (endless counts as one) but runs on the
-// sequence's clock: the sequence's delay, time setting and loops; its own delay moves it
-// along the timeline. Killing it skips it; completing it from its handle does nothing.
-class Sequence final : public TweenControls<Sequence>
-{
-public:
-    Sequence() = default;
-    explicit Sequence(TweenId id) : TweenControls(id) {}
-    operator Tween() const { return Tween(_id); }
-
-    Sequence& Append(const Tween& tween);
-    Sequence& Join(const Tween& tween);
-    Sequence& Insert(float atSeconds, const Tween& tween);
-    Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& JoinCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
 };
 
 // Free values, read through `getter` when the tween starts and written through `setter`.
@@ -212,8 +216,6 @@ Tween ShakeRotation(Transform& target, float duration, const glm::vec3& strength
 // The end rotation is worked out when the tween starts, from where the object is then.
 Tween LookAt(Transform& target, const glm::vec3& worldPoint, float duration,
              AxisConstraint constraint = AxisConstraint::None, const glm::vec3& up = Math::Up);
-
-Sequence NewSequence();
 
 // Kills (or completes) every tween linked to the target; returns how many ended.
 int KillTweensOf(const Trackable& target, bool complete = false);

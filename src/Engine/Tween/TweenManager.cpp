@@ -1,13 +1,18 @@
 #include "Engine/Tween/TweenManager.h"
 
-#include "Engine/Log/Log.h"
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Log/Log.h"
 
 #include <glm/ext/quaternion_exponential.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 #include <utility>
 
 namespace Engine::Tween
@@ -15,9 +20,6 @@ namespace Engine::Tween
 
 namespace
 {
-// More loop ends than this in one step (a tiny looping sequence after a long frame)
-// skip the callbacks of the loops in between instead of replaying each of them.
-constexpr int MaxLoopsWalkedPerStep = 16;
 
 std::uint32_t NextSerial()
 {
@@ -78,6 +80,83 @@ glm::vec3 TurnAngles(const glm::vec3& change, float eased, std::int32_t incremen
     }
     return angles;
 }
+void CheckDuration(float duration)
+{
+    if (!(duration >= 0.0f))
+    {
+        throw ArgumentOutOfRangeException("A tween's duration must be 0 or more seconds, not " +
+                                          std::to_string(duration) + ".");
+    }
+}
+
+// A freed slot's buffer goes to the spares with its capacity; a new tween takes one back.
+template <class T> void GiveBack(std::vector<std::vector<T>>& spares, std::vector<T>& buffer)
+{
+    buffer.clear();
+    if (buffer.capacity() > 0)
+    {
+        spares.push_back(std::move(buffer));
+        buffer = std::vector<T>();
+    }
+}
+
+template <class T> void TakeSpare(std::vector<std::vector<T>>& spares, std::vector<T>& buffer)
+{
+    if (buffer.capacity() == 0 && !spares.empty())
+    {
+        buffer = std::move(spares.back());
+        spares.pop_back();
+    }
+}
+
+// A position or scale at `eased` through loop `increments`. A tween of one axis leaves the
+// other two as they are in `current`, where others may be moving them.
+template <class Slot>
+[[gnu::always_inline]] inline glm::vec3 VectorAt(const Slot& slot, glm::vec3 current, float eased,
+                                                 std::int32_t increments, bool snapping)
+{
+    if (slot.Axis == TweenManager::AllAxes)
+    {
+        glm::vec3 result = Mix(glm::vec3(slot.From), glm::vec3(slot.To), eased);
+        if (increments != 0)
+        {
+            result += (glm::vec3(slot.To) - glm::vec3(slot.From)) * static_cast<float>(increments);
+        }
+        return snapping ? Snap(result) : result;
+    }
+    float result = Mix(slot.From.x, slot.To.x, eased);
+    if (increments != 0)
+    {
+        result += (slot.To.x - slot.From.x) * static_cast<float>(increments);
+    }
+    current[slot.Axis] = snapping ? Snap(result) : result;
+    return current;
+}
+
+glm::vec4 Scalar(float value)
+{
+    return {value, 0.0f, 0.0f, 0.0f};
+}
+
+glm::vec3 RandomUnitVector()
+{
+    const float z = Random::Range(-1.0f, 1.0f);
+    const float angle = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float radius = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {radius * std::cos(angle), radius * std::sin(angle), z};
+}
+
+// The reverse of `direction`, turned by up to `randomness` degrees about a random perpendicular axis.
+glm::vec3 NextShakeDirection(const glm::vec3& direction, float randomness)
+{
+    glm::vec3 axis = glm::cross(direction, RandomUnitVector());
+    if (glm::length(axis) < 1e-4f)
+    {
+        axis = glm::cross(direction, std::abs(direction.x) < 0.9f ? Math::Right : Math::Up);
+    }
+    const float angle = Random::Range(-randomness, randomness);
+    return glm::angleAxis(glm::radians(angle), glm::normalize(axis)) * -direction;
+}
 } // namespace
 
 TweenManager::TweenManager() : _serial(NextSerial())
@@ -94,21 +173,10 @@ TweenManager::TweenManager() : _serial(NextSerial())
 
 TweenManager::~TweenManager() = default;
 
-int TweenManager::ActiveCount() const
-{
-    int count = 0;
-    for (const auto* list : {&_active, &_incoming})
-    {
-        for (const std::uint32_t index : *list)
-        {
-            const Slot& slot = SlotAt(index);
-            count += slot.Status == State::Alive && (slot.Flags & FlagNested) == 0 ? 1 : 0;
-        }
-    }
-    return count;
-}
+// ---------------------------------------------------------------------------------------------
+// Making tweens
 
-TweenId TweenManager::Allocate(Kind kind)
+std::uint32_t TweenManager::Allocate(Kind kind, float duration)
 {
     if (_free.empty())
     {
@@ -132,18 +200,160 @@ TweenId TweenManager::Allocate(Kind kind)
     slot.Status = State::Alive;
     slot.Curve = kind == Kind::Sequence ? Ease::Linear : _defaultEase;
     slot.Flags = FlagListed | (kind == Kind::Sequence ? FlagSequence : 0);
+    SetDuration(slot, duration);
     (_updating ? _incoming : _active).push_back(index);
-    return {index, generation, _serial};
+    return index;
 }
 
-TweenManager::Slot* TweenManager::Find(TweenId id)
+template <class T>
+TweenId TweenManager::MakeValue(Kind kind, std::function<T()> getter, std::function<void(T)> setter,
+                                glm::vec4 end, float duration)
+{
+    if (!getter || !setter)
+    {
+        throw ArgumentException("A value tween needs both a getter and a setter.");
+    }
+    CheckDuration(duration);
+    const std::uint32_t index = Allocate(kind, duration);
+    Slot& slot = SlotAt(index);
+    slot.To = end;
+    slot.Set.template emplace<std::function<void(T)>>(std::move(setter));
+    ColdAt(index).Get.template emplace<std::function<T()>>(std::move(getter));
+    return IdOf(index);
+}
+
+TweenId TweenManager::CreateValue(std::function<float()> getter, std::function<void(float)> setter, float end,
+                                  float duration)
+{
+    return MakeValue<float>(Kind::Float, std::move(getter), std::move(setter), Scalar(end), duration);
+}
+
+TweenId TweenManager::CreateValue(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter,
+                                  glm::vec2 end, float duration)
+{
+    return MakeValue<glm::vec2>(Kind::Vec2, std::move(getter), std::move(setter), glm::vec4(end, 0.0f, 0.0f),
+                                duration);
+}
+
+TweenId TweenManager::CreateValue(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                                  glm::vec3 end, float duration)
+{
+    return MakeValue<glm::vec3>(Kind::Vec3, std::move(getter), std::move(setter), glm::vec4(end, 0.0f),
+                                duration);
+}
+
+TweenId TweenManager::CreateValue(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter,
+                                  glm::vec4 end, float duration)
+{
+    return MakeValue<glm::vec4>(Kind::Vec4, std::move(getter), std::move(setter), end, duration);
+}
+
+TweenId TweenManager::CreateValue(std::function<int()> getter, std::function<void(int)> setter, int end,
+                                  float duration)
+{
+    return MakeValue<int>(Kind::Int, std::move(getter), std::move(setter), Scalar(static_cast<float>(end)),
+                          duration);
+}
+
+std::uint32_t TweenManager::MakeTransform(Kind kind, Transform& target, glm::vec4 end, int axis,
+                                          float duration)
+{
+    CheckDuration(duration);
+    if (axis < 0 || axis > AllAxes)
+    {
+        throw ArgumentOutOfRangeException("A transform tween's axis is 0, 1, 2 or all of them, not " +
+                                          std::to_string(axis) + ".");
+    }
+    const std::uint32_t index = Allocate(kind, duration);
+    Slot& slot = SlotAt(index);
+    slot.To = axis == AllAxes ? end : Scalar(end.x);
+    slot.Axis = static_cast<std::uint8_t>(axis);
+    slot.Target = &target;
+    Link(index, target.GetObject());
+    return index;
+}
+
+TweenId TweenManager::CreatePosition(Transform& target, const glm::vec3& end, int axis, bool local,
+                                     float duration)
+{
+    return IdOf(MakeTransform(local ? Kind::LocalPosition : Kind::Position, target, glm::vec4(end, 0.0f),
+                              axis, duration));
+}
+
+TweenId TweenManager::CreateScale(Transform& target, const glm::vec3& end, int axis, float duration)
+{
+    return IdOf(MakeTransform(Kind::LocalScale, target, glm::vec4(end, 0.0f), axis, duration));
+}
+
+TweenId TweenManager::CreateRotation(Transform& target, const glm::vec3& endEulerDegrees, RotateMode mode,
+                                     bool local, float duration)
+{
+    const std::uint32_t index = MakeTransform(local ? Kind::LocalRotation : Kind::Rotation, target,
+                                              glm::vec4(endEulerDegrees, 0.0f), AllAxes, duration);
+    SlotAt(index).Mode = mode;
+    return IdOf(index);
+}
+
+TweenId TweenManager::CreateJump(Transform& target, const glm::vec3& end, float power, int count,
+                                 float duration)
+{
+    const std::uint32_t index = MakeTransform(Kind::Jump, target, glm::vec4(end, 0.0f), AllAxes, duration);
+    Cold& cold = ColdAt(index);
+    cold.JumpPower = power;
+    cold.JumpCount = std::max(count, 0);
+    return IdOf(index);
+}
+
+TweenId TweenManager::CreateShakeRotation(Transform& target, float duration, const glm::vec3& strength,
+                                          int vibrato, float randomness, bool fadeOut)
+{
+    const std::uint32_t index =
+        MakeTransform(Kind::ShakeRotation, target, glm::vec4(0.0f), AllAxes, duration);
+    const int count = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
+    std::vector<glm::vec3>& offsets = ColdAt(index).ShakeOffsets;
+    TakeSpare(_spareShakes, offsets);
+    offsets.assign(static_cast<std::size_t>(count), glm::vec3(0.0f));
+    glm::vec3 direction = RandomUnitVector();
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        if (i > 0)
+        {
+            direction = NextShakeDirection(direction, randomness);
+        }
+        const float fade = fadeOut ? static_cast<float>(count - 1 - i) / static_cast<float>(count - 1) : 1.0f;
+        offsets[static_cast<std::size_t>(i)] = direction * strength * fade;
+    }
+    return IdOf(index);
+}
+
+TweenId TweenManager::CreateLookAt(Transform& target, const glm::vec3& worldPoint, float duration,
+                                   AxisConstraint constraint, const glm::vec3& up)
+{
+    const std::uint32_t index = MakeTransform(Kind::LookAt, target, glm::vec4(0.0f), AllAxes, duration);
+    Cold& cold = ColdAt(index);
+    cold.LookAtPoint = worldPoint;
+    cold.LookAtUp = up;
+    cold.Constraint = constraint;
+    return IdOf(index);
+}
+
+TweenId TweenManager::CreateSequence()
+{
+    const std::uint32_t index = Allocate(Kind::Sequence, 0.0f);
+    TakeSpare(_spareTimelines, ColdAt(index).Items);
+    return IdOf(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+
+std::uint32_t TweenManager::Find(TweenId id) const
 {
     if (id.Manager != _serial || id.Generation == 0 || id.Index >= Capacity())
     {
-        return nullptr;
+        return NoSlot;
     }
-    Slot& slot = SlotAt(id.Index);
-    return slot.Status == State::Alive && slot.Generation == id.Generation ? &slot : nullptr;
+    return IsLive(id.Index, id.Generation) ? id.Index : NoSlot;
 }
 
 bool TweenManager::IsLive(std::uint32_t index, std::uint32_t generation) const
@@ -152,12 +362,256 @@ bool TweenManager::IsLive(std::uint32_t index, std::uint32_t generation) const
     return slot.Status == State::Alive && slot.Generation == generation;
 }
 
+bool TweenManager::IsLinkedTo(std::uint32_t index, const Trackable& target) const
+{
+    const Cold& cold = ColdAt(index);
+    if (cold.LinkTarget == &target)
+    {
+        return true;
+    }
+    if (SlotAt(index).Type != Kind::Sequence)
+    {
+        return false;
+    }
+    return std::any_of(cold.Items.begin(), cold.Items.end(),
+                       [&](const SequenceItem& item)
+                       { return item.Child != NoSlot && ColdAt(item.Child).LinkTarget == &target; });
+}
+
 void TweenManager::Link(std::uint32_t index, const Trackable& target)
 {
     Cold& cold = ColdAt(index);
     cold.LifeToken = target.LifeToken();
     cold.LinkTarget = &target;
     SlotAt(index).Life = cold.LifeToken.get();
+}
+
+void TweenManager::SetFlag(std::uint32_t index, std::uint16_t flag, bool on)
+{
+    Slot& slot = SlotAt(index);
+    slot.Flags = on ? slot.Flags | flag : slot.Flags & static_cast<std::uint16_t>(~flag);
+}
+
+void TweenManager::SetCallback(TweenId id, std::function<void()> Cold::*member, std::uint16_t flag,
+                               std::function<void()> callback)
+{
+    const std::uint32_t index = Find(id);
+    if (index == NoSlot)
+    {
+        return;
+    }
+    SetFlag(index, flag, static_cast<bool>(callback));
+    ColdAt(index).*member = std::move(callback);
+}
+
+void TweenManager::SetEase(TweenId id, Ease ease)
+{
+    const std::uint32_t index = Find(id);
+    if (index != NoSlot)
+    {
+        SlotAt(index).Curve = ease;
+    }
+}
+
+void TweenManager::SetLoops(TweenId id, int loops, LoopType type)
+{
+    const std::uint32_t index = Find(id);
+    // A sequence has already placed its tweens by their length.
+    if (index == NoSlot || (SlotAt(index).Flags & FlagNested) != 0)
+    {
+        return;
+    }
+    Slot& slot = SlotAt(index);
+    slot.Loops = loops < 0 ? -1 : std::max(loops, 1);
+    slot.Loop = type;
+}
+
+void TweenManager::SetDelay(TweenId id, float seconds)
+{
+    const std::uint32_t index = Find(id);
+    if (index == NoSlot || (SlotAt(index).Flags & (FlagStarted | FlagNested)) != 0)
+    {
+        return;
+    }
+    SlotAt(index).Delay = std::max(seconds, 0.0f);
+}
+
+void TweenManager::SetRelative(TweenId id, bool relative)
+{
+    const std::uint32_t index = Find(id);
+    if (index == NoSlot || (SlotAt(index).Flags & FlagStarted) != 0)
+    {
+        return;
+    }
+    SetFlag(index, FlagRelative, relative);
+}
+
+void TweenManager::SetUpdate(TweenId id, bool unscaled)
+{
+    const std::uint32_t index = Find(id);
+    if (index != NoSlot)
+    {
+        SetFlag(index, FlagUnscaled, unscaled);
+    }
+}
+
+void TweenManager::SetSnapping(TweenId id, bool snapping)
+{
+    const std::uint32_t index = Find(id);
+    if (index != NoSlot)
+    {
+        SetFlag(index, FlagSnapping, snapping);
+    }
+}
+
+void TweenManager::SetLink(TweenId id, const Trackable& target)
+{
+    const std::uint32_t index = Find(id);
+    if (index == NoSlot)
+    {
+        return;
+    }
+    if (IsTransformKind(SlotAt(index).Type))
+    {
+        throw InvalidOperationException("A transform tween is linked to its transform's object.");
+    }
+    Link(index, target);
+}
+
+void TweenManager::OnStart(TweenId id, std::function<void()> callback)
+{
+    SetCallback(id, &Cold::OnStart, FlagOnStart, std::move(callback));
+}
+
+void TweenManager::OnUpdate(TweenId id, std::function<void()> callback)
+{
+    SetCallback(id, &Cold::OnUpdate, FlagOnUpdate, std::move(callback));
+}
+
+void TweenManager::OnComplete(TweenId id, std::function<void()> callback)
+{
+    SetCallback(id, &Cold::OnComplete, FlagOnComplete, std::move(callback));
+}
+
+void TweenManager::Kill(TweenId id, bool complete)
+{
+    const std::uint32_t index = Find(id);
+    if (index == NoSlot)
+    {
+        return;
+    }
+    if ((SlotAt(index).Flags & FlagNested) != 0)
+    {
+        // Inside a sequence only killing is allowed: the sequence plays on without it.
+        if (!complete)
+        {
+            KillSlot(index);
+        }
+        return;
+    }
+    if (complete)
+    {
+        CompleteSlot(index);
+    }
+    KillSlot(index);
+}
+
+void TweenManager::Complete(TweenId id)
+{
+    const std::uint32_t index = Find(id);
+    if (index != NoSlot)
+    {
+        CompleteSlot(index);
+    }
+}
+
+bool TweenManager::IsAlive(TweenId id) const
+{
+    return Find(id) != NoSlot;
+}
+
+bool TweenManager::IsPlaying(TweenId id) const
+{
+    const std::uint32_t index = Find(id);
+    return index != NoSlot && (SlotAt(index).Flags & FlagStarted) != 0;
+}
+
+float TweenManager::Duration(TweenId id, bool includeLoops) const
+{
+    const std::uint32_t index = Find(id);
+    if (index == NoSlot)
+    {
+        return 0.0f;
+    }
+    const Slot& slot = SlotAt(index);
+    // A sequence learns its length as it is built and fixes it when it starts.
+    const float loop =
+        slot.Type == Kind::Sequence && (slot.Flags & FlagStarted) == 0 ? ColdAt(index).Cursor : slot.Duration;
+    if (!includeLoops)
+    {
+        return loop;
+    }
+    return slot.Loops < 0 ? std::numeric_limits<float>::infinity() : loop * static_cast<float>(slot.Loops);
+}
+
+int TweenManager::CompletedLoops(TweenId id) const
+{
+    const std::uint32_t index = Find(id);
+    return index != NoSlot ? SlotAt(index).CompletedLoops : 0;
+}
+
+int TweenManager::ActiveCount() const
+{
+    int count = 0;
+    for (const auto* list : {&_active, &_incoming})
+    {
+        for (const std::uint32_t index : *list)
+        {
+            const Slot& slot = SlotAt(index);
+            count += slot.Status == State::Alive && (slot.Flags & FlagNested) == 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Killing
+
+int TweenManager::KillAll(bool complete)
+{
+    return KillWhere(nullptr, complete);
+}
+
+int TweenManager::KillTweensOf(const Trackable& target, bool complete)
+{
+    return KillWhere(&target, complete);
+}
+
+int TweenManager::KillWhere(const Trackable* target, bool complete)
+{
+    int ended = 0;
+    for (auto* list : {&_active, &_incoming})
+    {
+        // Completions may make new tweens (and grow the list); those are not part of this call.
+        const std::size_t count = list->size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const std::uint32_t index = (*list)[i];
+            const Slot& slot = SlotAt(index);
+            if (slot.Status != State::Alive || (slot.Flags & FlagNested) != 0 ||
+                (target != nullptr && !IsLinkedTo(index, *target)))
+            {
+                continue;
+            }
+            ++ended;
+            if (complete)
+            {
+                CompleteSlot(index);
+            }
+            KillSlot(index);
+        }
+    }
+    return ended;
 }
 
 void TweenManager::KillSlot(std::uint32_t index)
@@ -210,8 +664,8 @@ void TweenManager::FreeSlot(std::uint32_t index)
     cold.OnUpdate = nullptr;
     cold.OnComplete = nullptr;
     cold.Get = std::monostate{};
-    cold.ShakeOffsets.clear();
-    cold.Items.clear();
+    GiveBack(_spareShakes, cold.ShakeOffsets);
+    GiveBack(_spareTimelines, cold.Items);
     cold.Playhead = -1.0f;
     cold.Cursor = 0.0f;
     cold.LastStart = 0.0f;
@@ -302,7 +756,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta)
         return false;
     }
     const float elapsed = slot.LoopElapsed + delta;
-    if (!(elapsed < slot.Duration) || (slot.Life != nullptr && *slot.Life == nullptr))
+    if (!(elapsed < slot.Duration) || TargetGone(slot))
     {
         return false;
     }
@@ -313,7 +767,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta)
 
 void TweenManager::Step(std::uint32_t index, Slot& slot, float delta)
 {
-    if (slot.Life != nullptr && *slot.Life == nullptr)
+    if (TargetGone(slot))
     {
         KillSlot(index);
         return;
@@ -393,7 +847,7 @@ bool TweenManager::Begin(std::uint32_t index)
     if ((slot.Flags & FlagOnStart) != 0)
     {
         ColdAt(index).OnStart();
-        return IsLive(index, generation) && (slot.Life == nullptr || *slot.Life != nullptr);
+        return IsLive(index, generation) && !TargetGone(slot);
     }
     return true;
 }
@@ -456,7 +910,7 @@ void TweenManager::Finish(std::uint32_t index)
     }
 }
 
-void TweenManager::Complete(std::uint32_t index)
+void TweenManager::CompleteSlot(std::uint32_t index)
 {
     Slot& slot = SlotAt(index);
     if (slot.Status != State::Alive || (slot.Flags & (FlagNested | FlagCompleting)) != 0)
@@ -464,7 +918,7 @@ void TweenManager::Complete(std::uint32_t index)
         return;
     }
     const std::uint32_t generation = slot.Generation;
-    if (slot.Life != nullptr && *slot.Life == nullptr)
+    if (TargetGone(slot))
     {
         // Nothing left to complete onto.
         KillSlot(index);
@@ -516,276 +970,6 @@ void TweenManager::Complete(std::uint32_t index)
             KillSlot(index);
         }
         throw;
-    }
-}
-
-int TweenManager::KillAll(bool complete)
-{
-    int ended = 0;
-    for (auto* list : {&_active, &_incoming})
-    {
-        // Completions may make new tweens (and grow the list); those are not part of this call.
-        const std::size_t count = list->size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const std::uint32_t index = (*list)[i];
-            const Slot& slot = SlotAt(index);
-            if (slot.Status != State::Alive || (slot.Flags & FlagNested) != 0)
-            {
-                continue;
-            }
-            ++ended;
-            if (complete)
-            {
-                Complete(index);
-            }
-            KillSlot(index);
-        }
-    }
-    return ended;
-}
-
-int TweenManager::KillTweensOf(const Trackable& target, bool complete)
-{
-    int ended = 0;
-    for (auto* list : {&_active, &_incoming})
-    {
-        const std::size_t count = list->size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const std::uint32_t index = (*list)[i];
-            const Slot& slot = SlotAt(index);
-            if (slot.Status != State::Alive || (slot.Flags & FlagNested) != 0)
-            {
-                continue;
-            }
-            bool linked = ColdAt(index).LinkTarget == &target;
-            if (!linked && slot.Type == Kind::Sequence)
-            {
-                for (const SequenceItem& item : ColdAt(index).Items)
-                {
-                    linked = linked || (item.Child != NoSlot && ColdAt(item.Child).LinkTarget == &target);
-                }
-            }
-            if (!linked)
-            {
-                continue;
-            }
-            ++ended;
-            if (complete)
-            {
-                Complete(index);
-            }
-            KillSlot(index);
-        }
-    }
-    return ended;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Sequences
-
-void TweenManager::AddToSequence(std::uint32_t sequence, std::uint32_t child, float start)
-{
-    Slot& childSlot = SlotAt(child);
-    Cold& cold = ColdAt(sequence);
-    childSlot.Flags |= FlagNested;
-    // The child's own delay moves it along the timeline instead of being waited for.
-    start += childSlot.Delay;
-    childSlot.Delay = 0.0f;
-    if (childSlot.Loops < 0)
-    {
-        Log::Warning("A tween with endless loops was put in a sequence; it plays one loop there.");
-        childSlot.Loops = 1;
-    }
-    const float length = childSlot.Duration * static_cast<float>(childSlot.Loops);
-    SequenceItem item;
-    item.Start = start;
-    item.End = start + length;
-    item.Child = child;
-    item.ChildGeneration = childSlot.Generation;
-    cold.Items.push_back(std::move(item));
-    cold.LastStart = start;
-    cold.Cursor = std::max(cold.Cursor, start + length);
-}
-
-float TweenManager::SequencePlayhead(const Slot& slot, std::int32_t loop, float elapsed) const
-{
-    if (slot.Duration <= 0.0f)
-    {
-        return 0.0f;
-    }
-    float progress = elapsed / slot.Duration;
-    if (slot.Loop == LoopType::Yoyo && (loop & 1) != 0)
-    {
-        progress = 1.0f - progress;
-    }
-    return Evaluate(slot.Curve, progress) * slot.Duration;
-}
-
-void TweenManager::StepSequence(std::uint32_t index, float delta)
-{
-    Slot& slot = SlotAt(index);
-    Cold& cold = ColdAt(index);
-    const std::uint32_t generation = slot.Generation;
-    bool finished = false;
-    if (slot.Duration <= 0.0f)
-    {
-        // Only zero-time steps: one pass, whatever the loops.
-        if (!Traverse(index, cold.Playhead, 0.0f))
-        {
-            return;
-        }
-        finished = true;
-    }
-    else
-    {
-        std::int32_t loop = slot.CompletedLoops;
-        slot.LoopElapsed += delta;
-        finished = slot.LoopElapsed >= slot.Duration && WrapLoops(slot);
-        const std::int32_t toLoop = finished ? slot.Loops - 1 : slot.CompletedLoops;
-        const float toElapsed = finished ? slot.Duration : slot.LoopElapsed;
-        loop = std::max(loop, toLoop - MaxLoopsWalkedPerStep);
-        for (; loop < toLoop; ++loop)
-        {
-            if (!Traverse(index, cold.Playhead, SequencePlayhead(slot, loop, slot.Duration)))
-            {
-                return;
-            }
-            if (slot.Loop != LoopType::Yoyo)
-            {
-                Rewind(index);
-                cold.Playhead = -1.0f;
-            }
-        }
-        if (!Traverse(index, cold.Playhead, SequencePlayhead(slot, toLoop, toElapsed)))
-        {
-            return;
-        }
-    }
-    if ((slot.Flags & FlagOnUpdate) != 0)
-    {
-        cold.OnUpdate();
-        if (!IsLive(index, generation))
-        {
-            return;
-        }
-    }
-    if (finished)
-    {
-        Finish(index);
-    }
-}
-
-bool TweenManager::Traverse(std::uint32_t sequence, float from, float to)
-{
-    Cold& cold = ColdAt(sequence);
-    const std::uint32_t generation = SlotAt(sequence).Generation;
-    if (from == to)
-    {
-        return true;
-    }
-    const bool forward = to > from;
-    const std::size_t count = cold.Items.size();
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        const SequenceItem& item = cold.Items[forward ? k : count - 1 - k];
-        // Forward the playhead covers (from, to]; backward [to, from).
-        const bool reached =
-            forward ? item.Start <= to && item.End > from : item.End >= to && item.Start < from;
-        if (!reached)
-        {
-            continue;
-        }
-        if (item.Child == NoSlot)
-        {
-            if (item.Callback)
-            {
-                item.Callback();
-                if (!IsLive(sequence, generation))
-                {
-                    return false;
-                }
-            }
-            continue;
-        }
-        const float position = std::clamp(to - item.Start, 0.0f, item.End - item.Start);
-        if (!GotoChild(sequence, item, position, forward))
-        {
-            return false;
-        }
-    }
-    cold.Playhead = to;
-    return true;
-}
-
-bool TweenManager::GotoChild(std::uint32_t sequence, const SequenceItem& item, float position, bool forward)
-{
-    const std::uint32_t generation = SlotAt(sequence).Generation;
-    Slot& child = SlotAt(item.Child);
-    if (child.Status != State::Alive || child.Generation != item.ChildGeneration)
-    {
-        // Killed on its own: the rest of the timeline plays without it.
-        return true;
-    }
-    if (child.Life != nullptr && *child.Life == nullptr)
-    {
-        KillSlot(sequence);
-        return false;
-    }
-    if ((child.Flags & FlagStarted) == 0 && !Begin(item.Child))
-    {
-        return IsLive(sequence, generation);
-    }
-    std::int32_t loop = child.Loops - 1;
-    float elapsed = child.Duration;
-    if (child.Duration > 0.0f)
-    {
-        loop = std::min(static_cast<std::int32_t>(position / child.Duration), child.Loops - 1);
-        elapsed = std::min(position - static_cast<float>(loop) * child.Duration, child.Duration);
-    }
-    // Divided, not multiplied by Rate: a step that ends in the sequence must land exactly.
-    Render(item.Child, loop, child.Duration > 0.0f ? elapsed / child.Duration : 1.0f);
-    if ((child.Flags & FlagOnUpdate) != 0)
-    {
-        ColdAt(item.Child).OnUpdate();
-        if (!IsLive(sequence, generation))
-        {
-            return false;
-        }
-    }
-    const bool atEnd = position >= item.End - item.Start;
-    if (!atEnd)
-    {
-        child.Flags &= static_cast<std::uint16_t>(~FlagAtEnd);
-    }
-    else if (forward && (child.Flags & FlagAtEnd) == 0 && IsLive(item.Child, item.ChildGeneration))
-    {
-        child.Flags |= FlagAtEnd;
-        if ((child.Flags & FlagOnComplete) != 0)
-        {
-            ColdAt(item.Child).OnComplete();
-        }
-    }
-    return IsLive(sequence, generation);
-}
-
-void TweenManager::Rewind(std::uint32_t sequence)
-{
-    const auto& items = ColdAt(sequence).Items;
-    for (std::size_t k = items.size(); k-- > 0;)
-    {
-        const SequenceItem& item = items[k];
-        if (item.Child == NoSlot || !IsLive(item.Child, item.ChildGeneration))
-        {
-            continue;
-        }
-        Slot& child = SlotAt(item.Child);
-        child.Flags &= static_cast<std::uint16_t>(~FlagAtEnd);
-        if ((child.Flags & FlagStarted) != 0 && (child.Life == nullptr || *child.Life != nullptr))
-        {
-            Render(item.Child, 0, 0.0f);
-        }
     }
 }
 
@@ -906,6 +1090,8 @@ void TweenManager::CaptureStart(std::uint32_t index)
 }
 
 // Inlined into the pass with Apply and the curve: a call per tween costs more than the work.
+// Free values and plain transform tweens (position, scale, rotation) are written right
+// here; only the shaped motions (jump, shake, look-at) take a call.
 [[gnu::always_inline]] inline void TweenManager::Render(std::uint32_t index, std::int32_t loop,
                                                         float progress)
 {
@@ -916,14 +1102,23 @@ void TweenManager::CaptureStart(std::uint32_t index)
     }
     const std::int32_t increments = slot.Loop == LoopType::Incremental ? loop : 0;
     const float eased = Evaluate(slot.Curve, progress);
-    if (slot.Type <= Kind::Int)
+    if (IsValueKind(slot.Type))
     {
         ApplyValue(slot, eased, increments);
     }
+    else if (slot.Type <= Kind::LocalRotation)
+    {
+        ApplyToTransform(slot, eased, increments);
+    }
     else
     {
-        ApplyToTransform(slot, index, eased, increments);
+        ApplyShapedMotion(slot, index, eased, increments);
     }
+}
+
+void TweenManager::RenderNested(std::uint32_t index, std::int32_t loop, float progress)
+{
+    Render(index, loop, progress);
 }
 
 glm::quat TweenManager::RotationAt(const Slot& slot, float eased, std::int32_t increments) const
@@ -990,51 +1185,55 @@ glm::quat TweenManager::RotationAt(const Slot& slot, float eased, std::int32_t i
     }
 }
 
-// Transforms: out of line, so their quaternion work does not crowd the pass's registers.
-[[gnu::noinline]] void TweenManager::ApplyToTransform(Slot& slot, std::uint32_t index, float eased,
-                                                      std::int32_t increments)
+// Plain transform tweens: the target was resolved when the tween was made, and the pass has
+// checked its object's life token before calling.
+[[gnu::always_inline]] inline void TweenManager::ApplyToTransform(Slot& slot, float eased,
+                                                                  std::int32_t increments)
 {
+    Transform& target = *slot.Target;
     const bool snapping = (slot.Flags & FlagSnapping) != 0;
-    auto value = [&](const auto& from, const auto& to)
-    {
-        auto result = Mix(from, to, eased);
-        if (increments != 0)
-        {
-            result += (to - from) * static_cast<float>(increments);
-        }
-        return snapping ? Snap(result) : result;
-    };
-    // A position or scale tween of one axis leaves the other two as they are at that moment.
-    auto vector = [&](glm::vec3 current)
-    {
-        if (slot.Axis == AllAxes)
-        {
-            return value(glm::vec3(slot.From), glm::vec3(slot.To));
-        }
-        current[slot.Axis] = value(slot.From.x, slot.To.x);
-        return current;
-    };
     switch (slot.Type)
     {
     case Kind::Position:
-        slot.Target->SetPosition(vector(slot.Axis == AllAxes ? glm::vec3(0.0f) : slot.Target->Position()));
+        // All three axes need no read of the world position (a matrix product under a parent).
+        target.SetPosition(VectorAt(slot, slot.Axis == AllAxes ? glm::vec3(0.0f) : target.Position(), eased,
+                                    increments, snapping));
         break;
     case Kind::LocalPosition:
-        slot.Target->SetLocalPosition(vector(slot.Target->LocalPosition()));
+        target.SetLocalPosition(VectorAt(slot, target.LocalPosition(), eased, increments, snapping));
         break;
     case Kind::LocalScale:
-        slot.Target->SetLocalScale(vector(slot.Target->LocalScale()));
+        target.SetLocalScale(VectorAt(slot, target.LocalScale(), eased, increments, snapping));
         break;
     case Kind::Rotation:
-        slot.Target->SetRotation(RotationAt(slot, eased, increments));
+        target.SetRotation(RotationAt(slot, eased, increments));
         break;
     case Kind::LocalRotation:
-        slot.Target->SetLocalRotation(RotationAt(slot, eased, increments));
+        target.SetLocalRotation(RotationAt(slot, eased, increments));
         break;
+    default:
+        break;
+    }
+}
+
+// Jump, shake and look-at: out of line, they read the cold data and are rare.
+[[gnu::noinline]] void TweenManager::ApplyShapedMotion(Slot& slot, std::uint32_t index, float eased,
+                                                       std::int32_t increments)
+{
+    switch (slot.Type)
+    {
     case Kind::Jump:
     {
         const Cold& cold = ColdAt(index);
-        glm::vec3 position = value(glm::vec3(slot.From), glm::vec3(slot.To));
+        glm::vec3 position = Mix(glm::vec3(slot.From), glm::vec3(slot.To), eased);
+        if (increments != 0)
+        {
+            position += (glm::vec3(slot.To) - glm::vec3(slot.From)) * static_cast<float>(increments);
+        }
+        if ((slot.Flags & FlagSnapping) != 0)
+        {
+            position = Snap(position);
+        }
         const float hops = eased * static_cast<float>(cold.JumpCount);
         const float hop = hops - std::floor(hops);
         position.y += cold.JumpPower * 4.0f * hop * (1.0f - hop);

@@ -1,7 +1,9 @@
-// The tween engine: owns every tween in pooled slots and advances the live ones
-// once per frame, after the components' Update. Tweens are made and controlled
-// through the handles and factory functions of Tween.h; a handle only names a
-// slot, so a finished or killed tween simply reads as inactive. Owned by the Application.
+// The tween engine: owns every tween in pooled slots and advances the live ones once per
+// frame, after the components' Update. Everything about a tween goes through a TweenId:
+// each method checks the id (slot, generation, manager serial) and does nothing for a tween
+// that has ended or belongs to another manager, so ids may be kept freely and never keep
+// anything alive. Tween.h and Sequence.h wrap these ids in chaining handles. Owned by the
+// Application.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -25,11 +27,20 @@ class Transform;
 namespace Engine::Tween
 {
 
-class TweenAccess;
+// Where a sequence puts a step: after everything so far, with the step added last, or at a time.
+enum class Placement : std::uint8_t
+{
+    Append,
+    Join,
+    Insert,
+};
 
 class TweenManager
 {
 public:
+    // Passed as `axis` to tween all three components of a position or scale.
+    static constexpr int AllAxes = 3;
+
     TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
@@ -38,8 +49,73 @@ public:
     // Scaled tweens advance by scaledDelta, unscaled ones by unscaledDelta (seconds).
     // Tweens made while this runs (in callbacks) take their first step in the next call.
     // An exception from a tween's callback or setter is logged and kills that tween only.
-    // Advancing running tweens allocates nothing; only making tweens may.
+    // Advancing running tweens allocates nothing; making one reuses a freed slot when there is one.
     void Update(float scaledDelta, float unscaledDelta);
+
+    // --- Making tweens. Durations are seconds, >= 0 (else ArgumentOutOfRangeException). --------
+
+    // Free values, read through `getter` when the tween starts and written through `setter`.
+    TweenId CreateValue(std::function<float()> getter, std::function<void(float)> setter, float end,
+                        float duration);
+    TweenId CreateValue(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter,
+                        glm::vec2 end, float duration);
+    TweenId CreateValue(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                        glm::vec3 end, float duration);
+    TweenId CreateValue(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter,
+                        glm::vec4 end, float duration);
+    TweenId CreateValue(std::function<int()> getter, std::function<void(int)> setter, int end,
+                        float duration);
+
+    // Transform tweens, linked to the transform's object. `axis` 0..2 tweens one component
+    // (end.x is its end value) and leaves the others to whoever else moves them.
+    TweenId CreatePosition(Transform& target, const glm::vec3& end, int axis, bool local, float duration);
+    TweenId CreateScale(Transform& target, const glm::vec3& end, int axis, float duration);
+    TweenId CreateRotation(Transform& target, const glm::vec3& endEulerDegrees, RotateMode mode, bool local,
+                           float duration);
+    TweenId CreateJump(Transform& target, const glm::vec3& end, float power, int count, float duration);
+    TweenId CreateShakeRotation(Transform& target, float duration, const glm::vec3& strength, int vibrato,
+                                float randomness, bool fadeOut);
+    TweenId CreateLookAt(Transform& target, const glm::vec3& worldPoint, float duration,
+                         AxisConstraint constraint, const glm::vec3& up);
+
+    // An empty timeline; sequences start with a Linear ease.
+    TweenId CreateSequence();
+
+    // --- Building sequences (before they start; InvalidOperationException after). -------------
+
+    // `tween` must be fresh: not started, in no other sequence, not a sequence itself.
+    void AddToSequence(TweenId sequence, Placement placement, float atSeconds, TweenId tween);
+    void AddIntervalToSequence(TweenId sequence, float seconds);
+    void AddCallbackToSequence(TweenId sequence, Placement placement, float atSeconds,
+                               std::function<void()> callback);
+
+    // --- Options, as documented on Tween.h's handles. --------------------------------------------
+
+    void SetEase(TweenId id, Ease ease);
+    void SetLoops(TweenId id, int loops, LoopType type);
+    void SetDelay(TweenId id, float seconds);
+    void SetRelative(TweenId id, bool relative);
+    void SetUpdate(TweenId id, bool unscaled);
+    void SetSnapping(TweenId id, bool snapping);
+    void SetLink(TweenId id, const Trackable& target);
+    void OnStart(TweenId id, std::function<void()> callback);
+    void OnUpdate(TweenId id, std::function<void()> callback);
+    void OnComplete(TweenId id, std::function<void()> callback);
+
+    // --- Control and state. ----------------------------------------------------------------------
+
+    // Ends the tween where it is; with `complete`, first as Complete() does. A tween inside a
+    // sequence can only be killed (the sequence plays on without it), not completed.
+    void Kill(TweenId id, bool complete = false);
+    // Jumps to the end, runs OnUpdate and OnComplete, then ends the tween.
+    void Complete(TweenId id);
+    // True until the tween has completed or been killed.
+    bool IsAlive(TweenId id) const;
+    // Alive and started (past its delay).
+    bool IsPlaying(TweenId id) const;
+    // Seconds of one loop, or of all loops (infinity for endless); 0 when not alive.
+    float Duration(TweenId id, bool includeLoops) const;
+    int CompletedLoops(TweenId id) const;
 
     // Tweens and sequences that are alive (not counting tweens held by sequences).
     int ActiveCount() const;
@@ -57,9 +133,7 @@ public:
     std::uint32_t Serial() const { return _serial; }
 
 private:
-    friend class TweenAccess;
-
-    // Free values first: the pass tells them from transform tweens by `<= Kind::Int`.
+    // Free values first, then transforms, then sequences: the pass groups them by range.
     enum class Kind : std::uint8_t
     {
         Float,
@@ -67,6 +141,8 @@ private:
         Vec3,
         Vec4,
         Int,
+        // Transform tweens: `Slot::Target` is resolved when the tween is made and checked
+        // through the object's life token before every write.
         Position,
         LocalPosition,
         LocalScale,
@@ -77,6 +153,11 @@ private:
         LookAt,
         Sequence,
     };
+    static constexpr bool IsValueKind(Kind kind) { return kind <= Kind::Int; }
+    static constexpr bool IsTransformKind(Kind kind)
+    {
+        return kind >= Kind::Position && kind <= Kind::LookAt;
+    }
 
     enum class State : std::uint8_t
     {
@@ -102,7 +183,6 @@ private:
     };
 
     static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
-    static constexpr std::uint8_t AllAxes = 3;
     static constexpr std::size_t BlockShift = 10;
     static constexpr std::size_t BlockSize = std::size_t{1} << BlockShift;
 
@@ -112,8 +192,8 @@ private:
     using Getter = std::variant<std::monostate, std::function<float()>, std::function<glm::vec2()>,
                                 std::function<glm::vec3()>, std::function<glm::vec4()>, std::function<int()>>;
 
-    // Everything one update step of a plain tween reads, kept together for the hot loop:
-    // 128 bytes on two whole cache lines.
+    // Everything one update step of a plain or transform tween reads, kept together for the
+    // hot loop: 128 bytes on two whole cache lines.
     struct alignas(64) Slot
     {
         float LoopElapsed = 0.0f; // seconds into the current loop
@@ -148,7 +228,8 @@ private:
         std::function<void()> Callback;
     };
 
-    // What only some tweens need, or only at start and end.
+    // What only some tweens need, or only at start and end. A freed slot gives its vectors to
+    // the manager's spares, and the next shake or sequence takes one, so churn reuses buffers.
     struct Cold
     {
         std::shared_ptr<const Trackable*> LifeToken; // keeps Slot::Life readable
@@ -181,23 +262,40 @@ private:
         return _blocks[index >> BlockShift]->Slots[index & (BlockSize - 1)];
     }
     Cold& ColdAt(std::uint32_t index) { return _blocks[index >> BlockShift]->Colds[index & (BlockSize - 1)]; }
+    const Cold& ColdAt(std::uint32_t index) const
+    {
+        return _blocks[index >> BlockShift]->Colds[index & (BlockSize - 1)];
+    }
 
-    // Handles.
-    TweenId Allocate(Kind kind);
-    // The live slot a handle names, or nullptr.
-    Slot* Find(TweenId id);
-    std::uint32_t IndexOf(TweenId id) { return Find(id) != nullptr ? id.Index : NoSlot; }
+    // The one answer to "is the object this tween is linked to gone": then it must not be
+    // touched again, only killed.
+    static bool TargetGone(const Slot& slot) { return slot.Life != nullptr && *slot.Life == nullptr; }
+
+    // Slots and handles.
+    std::uint32_t Allocate(Kind kind, float duration);
+    template <class T>
+    TweenId MakeValue(Kind kind, std::function<T()> getter, std::function<void(T)> setter, glm::vec4 end,
+                      float duration);
+    std::uint32_t MakeTransform(Kind kind, Transform& target, glm::vec4 end, int axis, float duration);
+    TweenId IdOf(std::uint32_t index) const { return {index, SlotAt(index).Generation, _serial}; }
+    // The index of the live slot a handle names, or NoSlot.
+    std::uint32_t Find(TweenId id) const;
     bool IsLive(std::uint32_t index, std::uint32_t generation) const;
+    bool IsLinkedTo(std::uint32_t index, const Trackable& target) const;
     void Link(std::uint32_t index, const Trackable& target);
+    void SetFlag(std::uint32_t index, std::uint16_t flag, bool on);
+    void SetCallback(TweenId id, std::function<void()> Cold::*member, std::uint16_t flag,
+                     std::function<void()> callback);
 
     // Control.
+    // The one kill loop: the top-level tweens linked to `target`, or all of them when it is null.
+    int KillWhere(const Trackable* target, bool complete);
     void KillSlot(std::uint32_t index);
     // Back to the free list; only once no list entry names the slot.
     void FreeSlot(std::uint32_t index);
     // A sequence's tween whose own list entry may not have been dropped yet.
     void FreeChild(std::uint32_t index);
-    void Complete(std::uint32_t index);
-    void AddToSequence(std::uint32_t sequence, std::uint32_t child, float start);
+    void CompleteSlot(std::uint32_t index);
 
     // Stepping.
     // The common step, inline in the pass: a started tween with no per-step callback that
@@ -207,26 +305,35 @@ private:
     bool Begin(std::uint32_t index);
     // Moves past the end of the current loop; true when that was the last loop.
     static bool WrapLoops(Slot& slot);
+    void Finish(std::uint32_t index);
+
+    // Sequences.
+    std::uint32_t EditableSequence(TweenId sequence);
+    float PlacementTime(std::uint32_t sequence, Placement placement, float atSeconds) const;
     void StepSequence(std::uint32_t index, float delta);
     bool Traverse(std::uint32_t sequence, float from, float to);
     bool GotoChild(std::uint32_t sequence, const SequenceItem& item, float position, bool forward);
     void Rewind(std::uint32_t sequence);
     float SequencePlayhead(const Slot& slot, std::int32_t loop, float elapsed) const;
-    void Finish(std::uint32_t index);
 
     // Values.
     void CaptureStart(std::uint32_t index);
     static void SetDuration(Slot& slot, float duration);
-    // Writes the value at `progress` (0..1) through loop `loop`.
+    // Writes the value at `progress` (0..1) through loop `loop`. Inline in the frame pass;
+    // RenderNested is the same, out of line, for the sequence playback.
     void Render(std::uint32_t index, std::int32_t loop, float progress);
+    void RenderNested(std::uint32_t index, std::int32_t loop, float progress);
     void ApplyValue(Slot& slot, float eased, std::int32_t increments);
-    void ApplyToTransform(Slot& slot, std::uint32_t index, float eased, std::int32_t increments);
+    void ApplyToTransform(Slot& slot, float eased, std::int32_t increments);
+    void ApplyShapedMotion(Slot& slot, std::uint32_t index, float eased, std::int32_t increments);
     glm::quat RotationAt(const Slot& slot, float eased, std::int32_t increments) const;
 
     std::vector<std::unique_ptr<Block>> _blocks;
-    std::vector<std::uint32_t> _free;     // free slot indices, reused last-in first-out
-    std::vector<std::uint32_t> _active;   // top-level tweens in creation order
-    std::vector<std::uint32_t> _incoming; // made during Update; join _active at its end
+    std::vector<std::uint32_t> _free;                       // free slot indices, reused last-in first-out
+    std::vector<std::uint32_t> _active;                     // top-level tweens in creation order
+    std::vector<std::uint32_t> _incoming;                   // made during Update; join _active at its end
+    std::vector<std::vector<glm::vec3>> _spareShakes;       // emptied buffers of freed shakes
+    std::vector<std::vector<SequenceItem>> _spareTimelines; // emptied step lists of freed sequences
     std::uint32_t _serial;
     Ease _defaultEase = Ease::OutQuad;
     bool _updating = false;

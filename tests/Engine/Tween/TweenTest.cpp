@@ -1,21 +1,17 @@
 #include "Engine/Tween/Tween.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
-#include "Engine/Tween/TweenManager.h"
-#include "Support/EngineFixture.h"
+#include "Engine/Tween/Sequence.h"
+#include "Support/TweenFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,20 +23,11 @@ using Engine::Object;
 using Tw::Ease;
 using Tw::LoopType;
 
-// Frames of 1/8 s add up exactly in binary, so "after N frames" means exactly N/8 s.
-constexpr float Frame = 0.125f;
-
-class TweenTest : public Testing::EngineFixture
+// What one tween does to its value or transform: starts, eases, loops, delays, completes.
+// The manager's side (handles, kill, linked targets, the pool) is in TweenManagerTest.cpp,
+// timelines in SequenceTest.cpp.
+class TweenTest : public Testing::TweenFixture
 {
-protected:
-    Tw::TweenManager& Tweens() { return App->Tweens(); }
-
-    // A float tween of `value` to `end` over `duration`, Linear unless said otherwise.
-    Tw::Tween FloatTo(float& value, float end, float duration)
-    {
-        return Tw::To([&value] { return value; }, [&value](float v) { value = v; }, end, duration)
-            .SetEase(Ease::Linear);
-    }
 };
 
 TEST_F(TweenTest, FloatTweenStartsFromTheValueAtItsFirstUpdateAndLandsExactly)
@@ -139,27 +126,6 @@ TEST_F(TweenTest, EndlessLoopsKeepGoingUntilKilled)
     tween.Kill();
     Run(1, Frame);
     EXPECT_FLOAT_EQ(value, 0.5f);
-}
-
-TEST_F(TweenTest, KillingNeverCompletesAndKillWithCompleteCompletesOnce)
-{
-    float killed = 0.0f;
-    float completed = 0.0f;
-    int killedCompletions = 0;
-    int completeCalls = 0;
-    Tw::Tween a = FloatTo(killed, 10.0f, 1.0f).OnComplete([&] { ++killedCompletions; });
-    Tw::Tween b = FloatTo(completed, 10.0f, 1.0f).OnComplete([&] { ++completeCalls; });
-    Run(2, Frame);
-    a.Kill();
-    b.Kill(true);
-    EXPECT_EQ(completed, 10.0f);
-    EXPECT_EQ(completeCalls, 1);
-    b.Kill(true);
-    b.Complete();
-    Run(10, Frame);
-    EXPECT_FLOAT_EQ(killed, 2.5f);
-    EXPECT_EQ(killedCompletions, 0);
-    EXPECT_EQ(completeCalls, 1);
 }
 
 TEST_F(TweenTest, CompleteWritesTheEndValueRunsUpdateThenCompleteAndOnlyOnce)
@@ -282,294 +248,6 @@ TEST_F(TweenTest, AxisTweensLeaveTheOtherAxesToOthers)
     Run(4, Frame);
     EXPECT_EQ(transform.LocalScale(), glm::vec3(1.0f, 3.0f, 1.0f));
     EXPECT_EQ(transform.Position(), glm::vec3(4.0f, 0.0f, -2.0f));
-}
-
-TEST_F(TweenTest, SequenceRunsItsStepsAndCallbacksInTimelineOrder)
-{
-    std::vector<std::string> calls;
-    float a = 0.0f;
-    float b = 0.0f;
-    auto note = [&](std::string text) { return [&calls, text] { calls.push_back(text); }; };
-    Tw::Sequence sequence =
-        Tw::NewSequence()
-            .AppendCallback(note("begin"))
-            .Append(FloatTo(a, 1.0f, 0.5f).OnStart(note("a start")).OnComplete(note("a done")))
-            .Join(FloatTo(b, 1.0f, 0.25f).OnComplete(note("b done")))
-            .InsertCallback(0.375f, note("inserted"))
-            .AppendInterval(0.25f)
-            .AppendCallback(note("end"))
-            .OnStart(note("sequence start"))
-            .OnComplete(note("sequence done"));
-    EXPECT_FLOAT_EQ(sequence.Duration(), 0.75f);
-    Run(8, Frame);
-    EXPECT_EQ(calls, (std::vector<std::string>{"sequence start", "begin", "a start", "b done", "inserted",
-                                               "a done", "end", "sequence done"}));
-    EXPECT_EQ(a, 1.0f);
-    EXPECT_EQ(b, 1.0f);
-}
-
-TEST_F(TweenTest, SequenceDelayIntervalAndZeroLengthSteps)
-{
-    // A station's timeline: wait, switch on, wait for the interval, switch off.
-    std::vector<std::pair<std::string, int>> calls;
-    int frame = 0;
-    Tw::NewSequence()
-        .SetDelay(0.5f)
-        .AppendCallback([&] { calls.emplace_back("on", frame); })
-        .AppendInterval(1.0f)
-        .AppendCallback([&] { calls.emplace_back("off", frame); });
-    for (frame = 1; frame <= 14; ++frame)
-    {
-        Run(1, Frame);
-    }
-    EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{{"on", 4}, {"off", 12}}));
-}
-
-TEST_F(TweenTest, YoyoSequencePlaysBackwardAndPassesItsCallbacksAgain)
-{
-    std::vector<std::string> calls;
-    float value = 0.0f;
-    Tw::NewSequence()
-        .Append(FloatTo(value, 1.0f, 0.5f))
-        .InsertCallback(0.25f, [&] { calls.push_back("middle " + std::to_string(value)); })
-        .SetLoops(2, LoopType::Yoyo);
-    Run(4, Frame);
-    EXPECT_EQ(value, 1.0f);
-    Run(4, Frame);
-    EXPECT_EQ(value, 0.0f);
-    ASSERT_EQ(calls.size(), 2u);
-}
-
-TEST_F(TweenTest, RestartingSequenceRewindsItsSteps)
-{
-    Object& box = Object::Create("Box");
-    int ends = 0;
-    Tw::NewSequence()
-        .Append(Tw::MoveX(box.GetTransform(), 2.0f, 0.25f).SetEase(Ease::Linear))
-        .Append(Tw::MoveY(box.GetTransform(), 3.0f, 0.25f).SetEase(Ease::Linear))
-        .AppendCallback([&] { ++ends; })
-        .SetLoops(3);
-    Run(5, Frame); // 1.25 loops: back in the first step of the second loop
-    EXPECT_FLOAT_EQ(box.GetTransform().Position().x, 1.0f);
-    EXPECT_EQ(box.GetTransform().Position().y, 0.0f);
-    Run(7, Frame);
-    EXPECT_EQ(box.GetTransform().Position(), glm::vec3(2.0f, 3.0f, 0.0f));
-    EXPECT_EQ(ends, 3);
-}
-
-TEST_F(TweenTest, SequenceRejectsWhatItCannotHold)
-{
-    float value = 0.0f;
-    Tw::Tween started = FloatTo(value, 1.0f, 1.0f);
-    Run(1, Frame);
-    Tw::Sequence sequence = Tw::NewSequence();
-    EXPECT_THROW(sequence.Append(started), Engine::InvalidOperationException);
-    EXPECT_THROW(sequence.Append(Tw::NewSequence()), Engine::InvalidOperationException);
-    Tw::Tween fresh = FloatTo(value, 1.0f, 1.0f);
-    sequence.Append(fresh);
-    EXPECT_THROW(Tw::NewSequence().Append(fresh), Engine::InvalidOperationException);
-    Run(1, Frame);
-    EXPECT_THROW(sequence.AppendInterval(1.0f), Engine::InvalidOperationException);
-}
-
-TEST_F(TweenTest, KillingATweenInsideASequenceSkipsOnlyThatStep)
-{
-    float a = 0.0f;
-    float b = 0.0f;
-    Tw::Tween first = FloatTo(a, 1.0f, 0.25f);
-    bool done = false;
-    Tw::NewSequence().Append(first).Append(FloatTo(b, 1.0f, 0.25f)).OnComplete([&] { done = true; });
-    first.Kill();
-    Run(4, Frame);
-    EXPECT_EQ(a, 0.0f);
-    EXPECT_EQ(b, 1.0f);
-    EXPECT_TRUE(done);
-}
-
-TEST_F(TweenTest, TweenOnADestroyedObjectStopsWithoutTouchingIt)
-{
-    Object& cup = Object::Create("Cup");
-    bool completed = false;
-    Tw::Tween move =
-        Tw::Move(cup.GetTransform(), {5.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { completed = true; });
-    Tw::Tween spin = Tw::LocalRotate(cup.GetTransform(), {0.0f, 90.0f, 0.0f}, 1.0f).SetDelay(0.5f);
-    Run(2, Frame);
-    Engine::Destroy(cup);
-    Run(1, Frame); // the object goes at the end of this frame; the tweens still run in it
-    EXPECT_TRUE(move.IsActive());
-    Run(10, Frame); // under ASan, any write to the freed transform fails here
-    EXPECT_FALSE(move.IsActive());
-    EXPECT_FALSE(spin.IsActive());
-    EXPECT_FALSE(completed);
-    move.Complete(); // dead handles are harmless
-    EXPECT_FALSE(completed);
-}
-
-TEST_F(TweenTest, SequenceDiesWithTheTargetOfAnyOfItsTweens)
-{
-    Object& cup = Object::Create("Cup");
-    Object& saucer = Object::Create("Saucer");
-    float value = 0.0f;
-    bool completed = false;
-    Tw::Sequence sequence = Tw::NewSequence()
-                                .Append(FloatTo(value, 1.0f, 0.25f))
-                                .Append(Tw::MoveX(cup.GetTransform(), 1.0f, 0.5f))
-                                .Join(Tw::MoveX(saucer.GetTransform(), 1.0f, 0.5f))
-                                .OnComplete([&] { completed = true; });
-    Run(1, Frame);
-    Engine::Destroy(cup);
-    Run(8, Frame);
-    EXPECT_FALSE(sequence.IsActive());
-    EXPECT_FALSE(completed);
-    EXPECT_EQ(Tweens().ActiveCount(), 0);
-}
-
-TEST_F(TweenTest, LinkedFreeValueTweenDiesWithItsLink)
-{
-    Object& owner = Object::Create("Owner");
-    auto value = std::make_shared<float>(0.0f);
-    Tw::Tween tween =
-        Tw::To([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, 1.0f).SetLink(owner);
-    EXPECT_THROW(Tw::Move(Object::Create("Other").GetTransform(), glm::vec3(1.0f), 1.0f).SetLink(owner),
-                 Engine::InvalidOperationException);
-    Run(1, Frame);
-    Engine::Destroy(owner);
-    Run(1, Frame); // the owner is still there during this frame's tweens
-    const float last = *value;
-    EXPECT_GT(last, 0.0f);
-    Run(4, Frame);
-    EXPECT_FALSE(tween.IsActive());
-    EXPECT_EQ(*value, last);
-}
-
-TEST_F(TweenTest, DeadHandlesAreSafeAndNeverReachANewerTween)
-{
-    float first = 0.0f;
-    float second = 0.0f;
-    Tw::Tween old = FloatTo(first, 1.0f, 0.125f);
-    Run(2, Frame);
-    ASSERT_FALSE(old.IsActive());
-    // The freed slot is reused by the next tween; the old handle must not reach it.
-    Tw::Tween fresh = FloatTo(second, 1.0f, 1.0f);
-    EXPECT_EQ(fresh.Id().Index, old.Id().Index);
-    old.Kill();
-    old.Kill(true);
-    old.SetLoops(5).SetEase(Ease::InBack).OnComplete([] { FAIL(); });
-    EXPECT_TRUE(fresh.IsActive());
-    Run(8, Frame);
-    EXPECT_EQ(second, 1.0f);
-    Tw::Tween none;
-    none.Kill();
-    none.Complete();
-    EXPECT_FALSE(none.IsActive());
-    EXPECT_EQ(none.Duration(), 0.0f);
-}
-
-TEST_F(TweenTest, HandlesFromAnEndedApplicationDoNotReachTheNextOne)
-{
-    float value = 0.0f;
-    Tw::Tween old = FloatTo(value, 1.0f, 1.0f);
-    App.reset();
-    old.Kill(); // no application at all
-    SetUp();
-    float next = 0.0f;
-    Tw::Tween fresh = FloatTo(next, 1.0f, 1.0f);
-    ASSERT_EQ(fresh.Id().Index, old.Id().Index);
-    ASSERT_EQ(fresh.Id().Generation, old.Id().Generation);
-    old.Kill();
-    EXPECT_TRUE(fresh.IsActive());
-}
-
-TEST_F(TweenTest, KillTweensOfEndsOnlyThatTargetsTweens)
-{
-    Object& icon = Object::Create("Icon");
-    Object& other = Object::Create("Other");
-    int completions = 0;
-    Tw::Scale(icon.GetTransform(), 2.0f, 1.0f).OnComplete([&] { ++completions; });
-    Tw::MoveX(icon.GetTransform(), 2.0f, 1.0f);
-    Tw::Tween untouched = Tw::MoveX(other.GetTransform(), 2.0f, 1.0f);
-    Tw::NewSequence().Append(Tw::MoveY(icon.GetTransform(), 1.0f, 1.0f));
-    EXPECT_EQ(Tw::KillTweensOf(icon.GetTransform(), true), 3);
-    EXPECT_EQ(completions, 1);
-    EXPECT_EQ(icon.GetTransform().LocalScale(), glm::vec3(2.0f));
-    EXPECT_TRUE(untouched.IsActive());
-    EXPECT_EQ(Tweens().ActiveCount(), 1);
-}
-
-TEST_F(TweenTest, CallbackErrorsAreLoggedAndEndOnlyTheirTween)
-{
-    Engine::LogCapture log;
-    float a = 0.0f;
-    float b = 0.0f;
-    Tw::Tween failing =
-        FloatTo(a, 1.0f, 1.0f).OnUpdate([] { throw Engine::InvalidOperationException("boom"); });
-    Tw::Tween healthy = FloatTo(b, 1.0f, 0.5f);
-    Run(4, Frame);
-    EXPECT_TRUE(log.Contains("boom"));
-    EXPECT_FALSE(failing.IsActive());
-    EXPECT_EQ(b, 1.0f);
-    EXPECT_FALSE(healthy.IsActive());
-}
-
-TEST_F(TweenTest, TweensMadeInCallbacksStartOnTheNextUpdate)
-{
-    float first = 0.0f;
-    float second = 0.0f;
-    FloatTo(first, 1.0f, 0.25f).OnComplete([&] { FloatTo(second, 1.0f, 0.25f); });
-    Run(2, Frame);
-    EXPECT_EQ(first, 1.0f);
-    EXPECT_EQ(second, 0.0f);
-    Run(1, Frame);
-    EXPECT_FLOAT_EQ(second, 0.5f);
-}
-
-TEST_F(TweenTest, ASequenceEndingInItsFirstStepFreesItsTweensOnce)
-{
-    // Its tweens' own entries in the active list come after the sequence's, so the sequence
-    // is gone before the pass reaches them.
-    Object& cup = Object::Create("Cup");
-    Tw::NewSequence()
-        .Append(Tw::MoveX(cup.GetTransform(), 1.0f, 0.0f))
-        .Join(Tw::MoveY(cup.GetTransform(), 1.0f, 0.0f));
-    Run(1, Frame);
-    EXPECT_EQ(cup.GetTransform().Position(), glm::vec3(1.0f, 1.0f, 0.0f));
-    Run(1, Frame);
-    // Every new tween must get a slot of its own.
-    std::set<std::uint32_t> slots;
-    std::vector<float> values(8, 0.0f);
-    for (float& value : values)
-    {
-        slots.insert(FloatTo(value, 1.0f, 0.25f).Id().Index);
-    }
-    EXPECT_EQ(slots.size(), values.size());
-    Run(2, Frame);
-    for (const float value : values)
-    {
-        EXPECT_EQ(value, 1.0f);
-    }
-}
-
-TEST_F(TweenTest, ThePoolGrowsPastOneBlockAndReusesItsSlots)
-{
-    std::vector<float> values(3000, 0.0f);
-    for (float& value : values)
-    {
-        FloatTo(value, 1.0f, 0.25f);
-    }
-    const std::size_t grown = Tweens().Capacity();
-    EXPECT_GE(grown, values.size());
-    Run(2, Frame);
-    for (const float value : values)
-    {
-        ASSERT_EQ(value, 1.0f);
-    }
-    for (float& value : values)
-    {
-        FloatTo(value, 0.0f, 0.25f);
-    }
-    Run(2, Frame);
-    EXPECT_EQ(values.front(), 0.0f);
-    EXPECT_EQ(Tweens().Capacity(), grown);
 }
 
 TEST_F(TweenTest, BadArgumentsAreRejected)

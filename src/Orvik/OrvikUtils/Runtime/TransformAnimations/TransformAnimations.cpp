@@ -1,6 +1,7 @@
 #include "Orvik/OrvikUtils/Runtime/TransformAnimations/TransformAnimations.h"
 
 #include "Engine/Core/Transform.h"
+#include "Engine/Tween/Sequence.h"
 #include "Engine/Tween/Tween.h"
 
 #include <algorithm>
