@@ -1,6 +1,7 @@
 #include "Engine/Assets/AssetDatabase.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/StrictJson.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 
@@ -74,7 +75,7 @@ fs::path AssetDatabase::FileOf(std::string_view path) const
 
 std::string AssetDatabase::DisplayName(std::string_view path) const
 {
-    return (_root / (std::string(path) + ".json")).string();
+    return std::string(path) + ".json";
 }
 
 bool AssetDatabase::Exists(std::string_view path) const
@@ -101,15 +102,7 @@ const Json& AssetDatabase::LoadJson(std::string_view path)
     }
     std::stringstream text;
     text << stream.rdbuf();
-    auto parsed = std::make_unique<Json>();
-    try
-    {
-        *parsed = Json::parse(text.str());
-    }
-    catch (const Json::parse_error& error)
-    {
-        throw AssetException(DisplayName(path) + ": invalid JSON: " + error.what());
-    }
+    auto parsed = std::make_unique<Json>(ParseStrictJson(text.str(), DisplayName(path)));
     const Json& stored = *parsed;
     _json.emplace(std::string(path), std::move(parsed));
     return stored;

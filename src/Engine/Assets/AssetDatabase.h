@@ -30,10 +30,12 @@ public:
     static bool IsValidPath(std::string_view path);
     // The file behind a path; raises AssetException for a path that leaves the assets folder.
     std::filesystem::path FileOf(std::string_view path) const;
-    // The file as shown in messages.
+    // The file as shown in messages: relative to the assets folder, with its extension
+    // ("Configurations/LevelConfiguration.json").
     std::string DisplayName(std::string_view path) const;
     bool Exists(std::string_view path) const;
 
+    // The parsed file, read strictly (see StrictJson.h); raises AssetException for a missing or bad file.
     const Json& LoadJson(std::string_view path);
     const Template& GetTemplate(std::string_view path);
     DataAsset& LoadDataAsset(std::string_view path);

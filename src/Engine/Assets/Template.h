@@ -88,7 +88,8 @@ private:
 
     AssetDatabase& _assets;
     std::vector<PendingReference> _references;
-    int _depth = 0;
+    int _objectDepth = 0;     // plain nesting in the file being read
+    int _templateNesting = 0; // template instances around the node being read
 };
 
 // Builds a whole tree into a scene and wakes it (scene loads use it). On failure nothing is left behind.
