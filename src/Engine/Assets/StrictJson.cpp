@@ -21,7 +21,10 @@ class StrictHandler
 public:
     using String = Json::string_t;
 
-    StrictHandler(std::string_view text, const std::string& file) : _text(text), _file(file) {}
+    StrictHandler(std::string_view text, const std::string& file)
+        : _text(text), _file(file), _nul(text.find('\0'))
+    {
+    }
 
     bool null() { return Add(Json(nullptr)); }
     bool boolean(bool value) { return Add(Json(value)); }
@@ -52,19 +55,25 @@ public:
     bool parse_error(std::size_t position, const std::string& lastToken,
                      const nlohmann::detail::exception& error)
     {
-        const std::string where = Where(position);
+        // The parser reads a NUL byte as the end of the text; anything from there on is not content.
+        if (_nul != std::string_view::npos && position > _nul)
+        {
+            return Refuse(CurrentPointer(),
+                          "unexpected NUL byte at " + Where(_nul) + " (content files are text)");
+        }
         if (_complete)
         {
-            return Refuse("", "unexpected text after the end of the JSON document at " + where +
-                                  " (a file holds exactly one value)");
+            return Refuse("", "unexpected text after the end of the JSON document at " +
+                                  Where(WordStart(position)) + " (a file holds exactly one value)");
         }
+        const std::string where = Where(position > 0 ? position - 1 : 0);
         if (error.id == 406)
         {
             return Refuse(CurrentPointer(),
                           "number " + lastToken +
                               " is out of range (it does not fit a 64-bit floating-point number)");
         }
-        if (position <= 1 && lastToken.empty())
+        if (_text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         {
             return Refuse("", "the file is empty (expected a JSON object)");
         }
@@ -76,6 +85,17 @@ public:
             detail = detail.substr(column + 2);
         }
         return Refuse(CurrentPointer(), "invalid JSON at " + where + ": " + detail);
+    }
+
+    // A document that ends early at a NUL byte is still refused.
+    bool CheckNothingFollows()
+    {
+        if (_nul != std::string_view::npos)
+        {
+            return Refuse("",
+                          "unexpected text after the end of the JSON document: a NUL byte at " + Where(_nul));
+        }
+        return true;
     }
 
     Json TakeRoot() { return std::move(_root); }
@@ -119,10 +139,27 @@ private:
         return pointer;
     }
 
-    std::string Where(std::size_t position) const
+    // Where the word the parser stopped in starts; `position` counts the characters read up to
+    // and including the one it stopped at.
+    std::size_t WordStart(std::size_t position) const
     {
-        // `position` counts the characters read, the offending one included.
-        const std::size_t end = std::min(position > 0 ? position - 1 : 0, _text.size());
+        constexpr std::string_view Separators = " \t\r\n{}[],:\"";
+        std::size_t start = std::min(position > 0 ? position - 1 : 0, _text.size());
+        if (start < _text.size() && Separators.find(_text[start]) != std::string_view::npos)
+        {
+            return start;
+        }
+        while (start > 0 && Separators.find(_text[start - 1]) == std::string_view::npos)
+        {
+            --start;
+        }
+        return start;
+    }
+
+    // "line 3, column 7" of the character at `offset` (from 0).
+    std::string Where(std::size_t offset) const
+    {
+        const std::size_t end = std::min(offset, _text.size());
         std::size_t line = 1;
         std::size_t column = 1;
         for (std::size_t i = 0; i < end; ++i)
@@ -203,6 +240,7 @@ private:
 
     std::string_view _text;
     const std::string& _file;
+    std::size_t _nul; // the first NUL byte in the text, or npos
     Json _root;
     std::vector<Frame> _frames;
     bool _complete = false;
@@ -214,7 +252,9 @@ private:
 Json ParseStrictJson(std::string_view text, const std::string& file)
 {
     StrictHandler handler(text, file);
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json, true);
+    const bool parsed =
+        Json::sax_parse(text.begin(), text.end(), &handler, Json::input_format_t::json, true) &&
+        handler.CheckNothingFollows();
     if (handler.Failed())
     {
         handler.Throw();
