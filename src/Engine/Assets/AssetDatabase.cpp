@@ -98,7 +98,8 @@ const Json& AssetDatabase::LoadJson(std::string_view path)
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
     {
-        throw AssetException(DisplayName(path) + ": asset '" + std::string(path) + "' not found");
+        throw AssetException(
+            AssetErrorText(DisplayName(path), "", "asset '" + std::string(path) + "' not found"));
     }
     std::stringstream text;
     text << stream.rdbuf();
@@ -137,7 +138,8 @@ DataAsset& AssetDatabase::LoadDataAsset(std::string_view path)
     }
     if (std::find(_loading.begin(), _loading.end(), path) != _loading.end())
     {
-        throw AssetException(DisplayName(path) + ": data asset refers to itself through its fields");
+        throw AssetException(
+            AssetErrorText(DisplayName(path), "", "data asset refers to itself through its fields"));
     }
     const Json& root = LoadJson(path);
     const std::string file = DisplayName(path);

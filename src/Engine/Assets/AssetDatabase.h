@@ -46,7 +46,9 @@ public:
         {
             return *typed;
         }
-        throw AssetException(DisplayName(path) + ": is not a " + TypeNameOf<T>());
+        throw AssetException(AssetErrorText(DisplayName(path), "/type",
+                                            "expected a data asset of type " +
+                                                std::string(SimpleName(TypeNameOf<T>())) + " here"));
     }
 
     // Every asset path under the root, sorted.

@@ -147,6 +147,11 @@ public:
         if (it != _object.end())
         {
             const FieldValue field{*it, JsonPointerAppend(_pointer, name), _context};
+            // The range is what the author can act on, also for a number too big for the field's type.
+            if (field.Value.is_number() && !range.Contains(field.Value.get<double>()))
+            {
+                field.Fail("must be " + range.Describe() + ", got " + field.Value.dump());
+            }
             FieldTraits<T>::Read(field, value);
             CheckRange(field, value, range);
         }

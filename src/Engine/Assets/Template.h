@@ -1,6 +1,7 @@
 // Templates: object trees authored as JSON (name, transform, layer, active flag,
 // components with fields, children, nested templates with overrides).
 // Instantiate builds a fresh copy and resolves its references inside the copy.
+// How deep plain children and template instances may nest is in ContentLimits.h.
 #pragma once
 
 #include "Engine/Assets/FieldReader.h"

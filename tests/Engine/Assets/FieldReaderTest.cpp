@@ -34,6 +34,7 @@ class ReaderProbe : public Engine::DataAsset
 {
 public:
     int Count = 1;
+    int Plain = 0;
     float Interval = 1.0f;
     std::uint8_t Small = 0;
     std::uint64_t Huge = 0;
@@ -49,6 +50,7 @@ public:
     void Reflect(Engine::FieldReader& reader) override
     {
         reader.Field("_count", Count, Engine::Range::Between(1.0, 10000.0))
+            .Field("_plain", Plain)
             .Field("_interval", Interval, Engine::Range::Above(0.0))
             .Field("_small", Small)
             .Field("_huge", Huge)
@@ -92,10 +94,11 @@ TEST(FieldReaderTest, ReadsEveryKindOfValueAtItsLimits)
     const Testing::TemporaryDirectory folder;
     Engine::AssetDatabase assets(folder.Path());
     const ReaderProbe& probe = Load(folder, assets, R"(,
-        "_count": 10000, "_interval": 3.4e38, "_small": 255, "_huge": 18446744073709551615,
+        "_count": 10000, "_plain": -2147483648, "_interval": 3.4e38, "_small": 255, "_huge": 18446744073709551615,
         "_signed": -9223372036854775808, "_precise": 1e300, "_counts": [0, 7], "_scale": [0, 2, 0.5],
         "_colour": [0, 0.5, 1, 1], "_kind": 2, "_flag": true, "_blends": [{"Share": 1}])");
     EXPECT_EQ(probe.Count, 10000);
+    EXPECT_EQ(probe.Plain, INT32_MIN);
     EXPECT_FLOAT_EQ(probe.Interval, 3.4e38f);
     EXPECT_EQ(probe.Small, 255);
     EXPECT_EQ(probe.Huge, UINT64_MAX);
@@ -147,9 +150,12 @@ TEST_P(BadFieldTest, IsRefusedNamingFilePointerAndWhatIsAllowed)
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadFieldTest,
     ::testing::Values(
-        BadField{"MaxUnsignedIntoInt", R"(, "_count": 18446744073709551615)", "/_count",
+        BadField{"MaxUnsignedIntoInt", R"(, "_plain": 18446744073709551615)", "/_plain",
                  "integer 18446744073709551615 does not fit this field (allowed: -2147483648 to 2147483647)"},
-        BadField{"PastIntIntoInt", R"(, "_count": 2147483648)", "/_count", "does not fit this field"},
+        BadField{"PastIntIntoInt", R"(, "_plain": -2147483649)", "/_plain",
+                 "integer -2147483649 does not fit"},
+        BadField{"MaxUnsignedIntoRangedInt", R"(, "_count": 18446744073709551615)", "/_count",
+                 "must be between 1 and 10000, got 18446744073709551615"},
         BadField{"NegativeIntoUnsigned", R"(, "_small": -1)", "/_small", "integer -1 does not fit"},
         BadField{"PastByteIntoByte", R"(, "_small": 256)", "/_small", "allowed: 0 to 255"},
         BadField{"NegativeIntoUint64", R"(, "_huge": -1)", "/_huge", "integer -1 does not fit"},

@@ -60,7 +60,7 @@ TEST(ProjectSettingsTest, BadSettingsNameFilePointerAndFault)
         {R"({"fixedTimestep": 0})", "/fixedTimestep", "must be greater than 0 and at most 1, got 0"},
         {R"({"fixedTimestep": -0.02})", "/fixedTimestep", "must be greater than 0"},
         {R"({"fixedTimestep": 1e400})", "/fixedTimestep", "number 1e400 is out of range"},
-        {R"({"fixedTimestep": 1e300})", "/fixedTimestep", "too large for this field"},
+        {R"({"fixedTimestep": 1e300})", "/fixedTimestep", "at most 1, got 1e+300"},
         {R"({"fixedTimestep": "0.02"})", "/fixedTimestep", "expected a number, got string"},
         {R"({"fixedTimestep": true})", "/fixedTimestep", "expected a number, got boolean true"},
         {R"({"fixedTimeStep": 0.02})", "/fixedTimeStep",
