@@ -2,6 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/StagedBuild.h"
+#include "Engine/Assets/StrictJson.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 
@@ -138,7 +139,7 @@ fs::path AssetDatabase::FileOf(std::string_view path) const
 
 std::string AssetDatabase::DisplayName(std::string_view path) const
 {
-    return (_root / (std::string(path) + ".json")).string();
+    return std::string(path) + ".json";
 }
 
 bool AssetDatabase::Exists(std::string_view path) const
@@ -161,19 +162,12 @@ const Json& AssetDatabase::LoadJson(std::string_view path)
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
     {
-        throw AssetException(DisplayName(path) + ": asset '" + std::string(path) + "' not found");
+        throw AssetException(
+            AssetErrorText(DisplayName(path), "", "asset '" + std::string(path) + "' not found"));
     }
     std::stringstream text;
     text << stream.rdbuf();
-    auto parsed = std::make_unique<Json>();
-    try
-    {
-        *parsed = Json::parse(text.str());
-    }
-    catch (const Json::parse_error& error)
-    {
-        throw AssetException(DisplayName(path) + ": invalid JSON: " + error.what());
-    }
+    auto parsed = std::make_unique<Json>(ParseStrictJson(text.str(), DisplayName(path)));
     const Json& stored = *parsed;
     _json.emplace(std::string(path), std::move(parsed));
     return stored;
@@ -209,7 +203,8 @@ DataAsset& AssetDatabase::LoadDataAsset(std::string_view path)
     }
     if (std::find(_loading.begin(), _loading.end(), path) != _loading.end())
     {
-        throw AssetException(DisplayName(path) + ": data asset refers to itself through its fields");
+        throw AssetException(
+            AssetErrorText(DisplayName(path), "", "data asset refers to itself through its fields"));
     }
     const Json& root = LoadJson(path);
     const std::string file = DisplayName(path);

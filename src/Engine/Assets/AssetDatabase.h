@@ -33,10 +33,12 @@ public:
     // The file behind a path. Raises AssetException for a path that is not a plain asset name,
     // and for one that a symbolic link inside the folder leads out of (naming the link).
     std::filesystem::path FileOf(std::string_view path) const;
-    // The file as shown in messages.
+    // The file as shown in messages: relative to the assets folder, with its extension
+    // ("Configurations/LevelConfiguration.json").
     std::string DisplayName(std::string_view path) const;
     bool Exists(std::string_view path) const;
 
+    // The parsed file, read strictly (see StrictJson.h); raises AssetException for a missing or bad file.
     const Json& LoadJson(std::string_view path);
     const Template& GetTemplate(std::string_view path);
     // The "objects" array of the scene of that name (not its path: "GameScene").
@@ -49,7 +51,9 @@ public:
         {
             return *typed;
         }
-        throw AssetException(DisplayName(path) + ": is not a " + TypeNameOf<T>());
+        throw AssetException(AssetErrorText(DisplayName(path), "/type",
+                                            "expected a data asset of type " +
+                                                std::string(SimpleName(TypeNameOf<T>())) + " here"));
     }
 
     // Every asset path under the root, sorted. Raises AssetException for an entry the game could

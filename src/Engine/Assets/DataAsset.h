@@ -17,6 +17,8 @@ public:
 
     // Asset path without extension, e.g. "Configurations/LevelConfiguration".
     const std::string& AssetPath() const { return _assetPath; }
+    // The file as messages name it: "Configurations/LevelConfiguration.json".
+    std::string AssetFile() const { return _assetPath + ".json"; }
 
     virtual void Reflect(FieldReader& reader) = 0;
     // Called once every field has been read; throw AssetException for inconsistent content.

@@ -3,6 +3,8 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/Template.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace Engine
@@ -42,6 +44,59 @@ std::string AssetErrorText(const std::string& file, const std::string& pointer, 
 const char* JsonTypeName(const Json& value)
 {
     return value.type_name();
+}
+
+std::string DescribeJson(const Json& value)
+{
+    switch (value.type())
+    {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return "number " + value.dump();
+    case Json::value_t::boolean:
+        return std::string("boolean ") + (value.get<bool>() ? "true" : "false");
+    case Json::value_t::string:
+    {
+        // Long strings are cut: the message names the place, the author sees the rest there.
+        constexpr std::size_t Shown = 40;
+        const std::string text = value.dump();
+        return "string " + (text.size() > Shown ? text.substr(0, Shown) + "...\"" : text);
+    }
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::null:
+        return "null";
+    default:
+        return value.type_name();
+    }
+}
+
+std::string FormatNumber(double value)
+{
+    return fmt::format("{}", value);
+}
+
+std::string Range::Describe() const
+{
+    const bool hasMin = _min > -Infinity();
+    const bool hasMax = _max < Infinity();
+    if (hasMin && hasMax && !_minExclusive)
+    {
+        return "between " + FormatNumber(_min) + " and " + FormatNumber(_max);
+    }
+    std::string text;
+    if (hasMin)
+    {
+        text = (_minExclusive ? "greater than " : "at least ") + FormatNumber(_min);
+    }
+    if (hasMax)
+    {
+        text += (text.empty() ? "" : " and ") + std::string("at most ") + FormatNumber(_max);
+    }
+    return text.empty() ? "any number" : text;
 }
 
 FieldReader::FieldReader(const Json& object, std::string pointer, ReadContext& context)
@@ -163,6 +218,14 @@ void FieldTraits<glm::vec4>::Read(const FieldValue& field, glm::vec4& value)
         return;
     }
     ReadFloats<4>(field, value);
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        if (value[channel] < 0.0f || value[channel] > 1.0f)
+        {
+            field.Element(static_cast<std::size_t>(channel))
+                .Fail("a colour channel must be between 0 and 1, got " + FormatNumber(value[channel]));
+        }
+    }
 }
 
 } // namespace Engine

@@ -1,7 +1,10 @@
 // Reads authored fields from JSON into components and data assets. A type's
-// Reflect names each field once: reader.Field("_speed", _speed). Absent fields
-// keep their defaults; a wrong type, an unknown field or a dangling reference
-// raises AssetException naming the file and the JSON pointer.
+// Reflect names each field once: reader.Field("_speed", _speed), or with the values
+// it allows: reader.Field("_speed", _speed, Range::AtLeast(0.0f)). Absent fields keep
+// their defaults; a wrong type, a number that does not fit its field or its range, an
+// unknown field or a dangling reference raises AssetException naming the file and the
+// JSON pointer. Integers are never wrapped, floats never become infinite, booleans
+// are not numbers.
 #pragma once
 
 #include "Engine/Assets/DataAsset.h"
@@ -14,9 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +57,41 @@ std::string JsonPointerAppend(const std::string& pointer, std::size_t index);
 // "file: /pointer: message", with "(root)" for the empty pointer.
 std::string AssetErrorText(const std::string& file, const std::string& pointer, std::string_view message);
 const char* JsonTypeName(const Json& value);
+// What a value is, for "got ..." in messages: "number 2.5", "string \"fast\"", "an array".
+std::string DescribeJson(const Json& value);
+// A number as messages show it: "10000", "0.5", "3.40282e+38".
+std::string FormatNumber(double value);
+
+// The values an authored number may take, checked when it is read. Bounds are inclusive
+// unless the name says otherwise (Above: strictly greater).
+class Range
+{
+public:
+    static constexpr Range AtLeast(double min) { return Range(min, Infinity(), false); }
+    static constexpr Range Above(double min) { return Range(min, Infinity(), true); }
+    static constexpr Range AtMost(double max) { return Range(-Infinity(), max, false); }
+    static constexpr Range Between(double min, double max) { return Range(min, max, false); }
+    // Adds an upper bound: Range::Above(0.0).AndAtMost(1.0).
+    constexpr Range AndAtMost(double max) const { return Range(_min, max, _minExclusive); }
+
+    constexpr bool Contains(double value) const
+    {
+        return (_minExclusive ? value > _min : value >= _min) && value <= _max;
+    }
+    // "at least 0", "greater than 0", "at most 1", "between 1 and 10000".
+    std::string Describe() const;
+
+private:
+    constexpr Range(double min, double max, bool minExclusive)
+        : _min(min), _max(max), _minExclusive(minExclusive)
+    {
+    }
+    static constexpr double Infinity() { return std::numeric_limits<double>::infinity(); }
+
+    double _min;
+    double _max;
+    bool _minExclusive;
+};
 
 // A JSON value being read, with its location.
 struct FieldValue
@@ -65,7 +106,7 @@ struct FieldValue
     }
     [[noreturn]] void Expected(std::string_view what) const
     {
-        Fail("expected " + std::string(what) + ", got " + JsonTypeName(Value));
+        Fail("expected " + std::string(what) + ", got " + DescribeJson(Value));
     }
     FieldValue Member(std::string_view key) const
     {
@@ -98,6 +139,24 @@ public:
         }
         return *this;
     }
+    // As above, and the value (each element of an array or vector) must lie in `range`.
+    template <class T> FieldReader& Field(std::string_view name, T& value, const Range& range)
+    {
+        _known.emplace_back(name);
+        auto it = _object.find(std::string(name));
+        if (it != _object.end())
+        {
+            const FieldValue field{*it, JsonPointerAppend(_pointer, name), _context};
+            // The range is what the author can act on, also for a number too big for the field's type.
+            if (field.Value.is_number() && !range.Contains(field.Value.get<double>()))
+            {
+                field.Fail("must be " + range.Describe() + ", got " + field.Value.dump());
+            }
+            FieldTraits<T>::Read(field, value);
+            CheckRange(field, value, range);
+        }
+        return *this;
+    }
 
     bool Has(std::string_view name) const { return _object.contains(std::string(name)); }
     const std::string& Pointer() const { return _pointer; }
@@ -105,6 +164,11 @@ public:
     [[noreturn]] void Fail(std::string_view message) const
     {
         throw AssetException(AssetErrorText(_context.File, _pointer, message));
+    }
+    // Raises at the member `name`, for faults that involve more than one field.
+    [[noreturn]] void FailField(std::string_view name, std::string_view message) const
+    {
+        throw AssetException(AssetErrorText(_context.File, JsonPointerAppend(_pointer, name), message));
     }
     // Raises for any member that no Field call named (besides `ignored`).
     void RejectUnknownFields(std::initializer_list<std::string_view> ignored, std::string_view owner) const;
@@ -135,50 +199,72 @@ template <> struct FieldTraits<bool>
     }
 };
 
-template <std::integral T> struct FieldTraits<T, std::enable_if_t<!std::is_same_v<T, bool>>>
+// Any JSON integer into T, or an error: never wrapped, never truncated from a float.
+template <std::integral T> T ReadInteger(const FieldValue& field)
 {
-    static void Read(const FieldValue& field, T& value)
+    if (!field.Value.is_number_integer())
     {
-        if (!field.Value.is_number_integer())
+        field.Expected("an integer");
+    }
+    constexpr auto low = std::numeric_limits<T>::min();
+    constexpr auto high = std::numeric_limits<T>::max();
+    const auto outOfRange = [&field](const std::string& got)
+    {
+        field.Fail("integer " + got + " does not fit this field (allowed: " + std::to_string(low) + " to " +
+                   std::to_string(high) + ")");
+    };
+    if (field.Value.is_number_unsigned())
+    {
+        const auto raw = field.Value.get<std::uint64_t>();
+        if (raw > static_cast<std::uint64_t>(high))
         {
-            field.Expected("an integer");
+            outOfRange(std::to_string(raw));
         }
-        if constexpr (std::is_signed_v<T>)
+        return static_cast<T>(raw);
+    }
+    const auto raw = field.Value.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>)
+    {
+        if (raw < static_cast<std::int64_t>(low) || raw > static_cast<std::int64_t>(high))
         {
-            const auto raw = field.Value.get<std::int64_t>();
-            if (raw < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                raw > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
-            {
-                field.Fail("integer " + std::to_string(raw) + " is out of range");
-            }
-            value = static_cast<T>(raw);
-        }
-        else
-        {
-            if (field.Value.is_number_unsigned() == false && field.Value.get<std::int64_t>() < 0)
-            {
-                field.Fail("expected a non-negative integer");
-            }
-            const auto raw = field.Value.get<std::uint64_t>();
-            if (raw > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-            {
-                field.Fail("integer " + std::to_string(raw) + " is out of range");
-            }
-            value = static_cast<T>(raw);
+            outOfRange(std::to_string(raw));
         }
     }
+    else
+    {
+        if (raw < 0 || static_cast<std::uint64_t>(raw) > static_cast<std::uint64_t>(high))
+        {
+            outOfRange(std::to_string(raw));
+        }
+    }
+    return static_cast<T>(raw);
+}
+
+template <std::integral T> struct FieldTraits<T, std::enable_if_t<!std::is_same_v<T, bool>>>
+{
+    static void Read(const FieldValue& field, T& value) { value = ReadInteger<T>(field); }
 };
+
+// Any JSON number into T, or an error when it would not be finite in T (1e300 into a float).
+template <std::floating_point T> T ReadFloat(const FieldValue& field)
+{
+    if (!field.Value.is_number())
+    {
+        field.Expected("a number");
+    }
+    const double raw = field.Value.get<double>();
+    if (!std::isfinite(raw) || std::abs(raw) > static_cast<double>(std::numeric_limits<T>::max()))
+    {
+        field.Fail("number " + field.Value.dump() +
+                   " is too large for this field (allowed magnitude: at most " +
+                   FormatNumber(static_cast<double>(std::numeric_limits<T>::max())) + ")");
+    }
+    return static_cast<T>(raw);
+}
 
 template <std::floating_point T> struct FieldTraits<T>
 {
-    static void Read(const FieldValue& field, T& value)
-    {
-        if (!field.Value.is_number())
-        {
-            field.Expected("a number");
-        }
-        value = field.Value.get<T>();
-    }
+    static void Read(const FieldValue& field, T& value) { value = ReadFloat<T>(field); }
 };
 
 template <> struct FieldTraits<std::string>
@@ -201,6 +287,19 @@ concept NamedEnum = std::is_enum_v<E> && requires
 
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>
 {
+    static std::string KnownNames()
+    {
+        std::string known;
+        if constexpr (NamedEnum<E>)
+        {
+            for (const auto& [entry, entryName] : EnumNames<E>::Values)
+            {
+                known += (known.empty() ? "" : ", ") + std::string(entryName);
+            }
+        }
+        return known;
+    }
+
     static void Read(const FieldValue& field, E& value)
     {
         if constexpr (NamedEnum<E>)
@@ -216,19 +315,28 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>>
                         return;
                     }
                 }
-                std::string known;
-                for (const auto& [entry, entryName] : EnumNames<E>::Values)
-                {
-                    known += (known.empty() ? "" : ", ") + std::string(entryName);
-                }
-                field.Fail("unknown value '" + name + "' (expected one of: " + known + ")");
+                field.Fail("unknown value '" + name + "' (expected one of: " + KnownNames() + ")");
             }
         }
         if (!field.Value.is_number_integer())
         {
             field.Expected(NamedEnum<E> ? "a value name or an integer" : "an integer");
         }
-        value = static_cast<E>(field.Value.get<std::int64_t>());
+        const auto raw = ReadInteger<std::underlying_type_t<E>>(field);
+        if constexpr (NamedEnum<E>)
+        {
+            for (const auto& [entry, entryName] : EnumNames<E>::Values)
+            {
+                if (static_cast<std::underlying_type_t<E>>(entry) == raw)
+                {
+                    value = entry;
+                    return;
+                }
+            }
+            field.Fail("no value numbered " + std::to_string(raw) + " (expected one of: " + KnownNames() +
+                       ")");
+        }
+        value = static_cast<E>(raw);
     }
 };
 
@@ -246,12 +354,7 @@ template <int N, class V> void ReadFloats(const FieldValue& field, V& value)
     }
     for (int i = 0; i < N; ++i)
     {
-        const auto& element = field.Value[static_cast<std::size_t>(i)];
-        if (!element.is_number())
-        {
-            field.Element(static_cast<std::size_t>(i)).Expected("a number");
-        }
-        value[i] = element.get<float>();
+        value[i] = ReadFloat<float>(field.Element(static_cast<std::size_t>(i)));
     }
 }
 
@@ -388,5 +491,44 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<DataAsset, std::remove
         }
     }
 };
+
+// Range checks behind FieldReader::Field(name, value, range).
+template <class T>
+requires std::is_arithmetic_v<T> &&
+    (!std::is_same_v<T, bool>)void CheckRange(const FieldValue& field, const T& value, const Range& range)
+{
+    if (!range.Contains(static_cast<double>(value)))
+    {
+        field.Fail("must be " + range.Describe() + ", got " + field.Value.dump());
+    }
+}
+template <class T> void CheckRange(const FieldValue& field, const std::vector<T>& value, const Range& range)
+{
+    for (std::size_t i = 0; i < value.size(); ++i)
+    {
+        CheckRange(field.Element(i), value[i], range);
+    }
+}
+template <class T> void CheckRange(const FieldValue& field, const std::optional<T>& value, const Range& range)
+{
+    if (value.has_value())
+    {
+        CheckRange(field, *value, range);
+    }
+}
+template <glm::length_t N>
+void CheckRange(const FieldValue& field, const glm::vec<N, float, glm::defaultp>& value, const Range& range)
+{
+    for (glm::length_t i = 0; i < N; ++i)
+    {
+        if (!range.Contains(static_cast<double>(value[i])))
+        {
+            const FieldValue element =
+                field.Value.is_array() ? field.Element(static_cast<std::size_t>(i)) : field;
+            element.Fail("must be " + range.Describe() + ", got " +
+                         FormatNumber(static_cast<double>(value[i])));
+        }
+    }
+}
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Object.h"
@@ -16,7 +17,16 @@ namespace Engine
 
 namespace
 {
-constexpr int MaxNesting = 32;
+// Restores a counter when a build step ends, also by an exception.
+struct CounterScope
+{
+    int& Counter;
+    int Saved;
+    CounterScope(int& counter, int value) : Counter(counter), Saved(counter) { Counter = value; }
+    ~CounterScope() { Counter = Saved; }
+    CounterScope(const CounterScope&) = delete;
+    CounterScope& operator=(const CounterScope&) = delete;
+};
 
 void RejectUnknownKeys(const FieldValue& field, std::initializer_list<std::string_view> allowed,
                        std::string_view what)
@@ -171,12 +181,15 @@ Object& TemplateBuild::BuildNode(const Json& node, const std::string& pointer, c
     {
         field.Expected("an object");
     }
-    ++_depth;
-    struct DepthGuard
+    // Plain children count within one file; a template instance starts its file's count afresh
+    // and counts against the template nesting instead (ContentLimits.h).
+    const CounterScope objectDepth(_objectDepth, _objectDepth + 1);
+    if (_objectDepth > ContentLimits::MaxObjectDepth)
     {
-        int& Depth;
-        ~DepthGuard() { --Depth; }
-    } guard{_depth};
+        field.Fail("objects nest more than " + std::to_string(ContentLimits::MaxObjectDepth) +
+                   " levels deep in one file (children of children ...); move part of the hierarchy "
+                   "into a template of its own");
+    }
 
     const bool nested = node.contains("template");
     if (nested)
@@ -199,12 +212,15 @@ Object& TemplateBuild::BuildNode(const Json& node, const std::string& pointer, c
         {
             templateField.Expected("a template path");
         }
-        if (_depth > MaxNesting)
+        if (_templateNesting >= ContentLimits::MaxTemplateNesting)
         {
-            templateField.Fail("templates nest more than " + std::to_string(MaxNesting) +
-                               " deep (does one contain itself?)");
+            templateField.Fail("templates nest more than " +
+                               std::to_string(ContentLimits::MaxTemplateNesting) +
+                               " deep (a template placing a template placing ...; does one contain itself?)");
         }
         const Template& base = LoadTemplateField(templateField, templateField.Value.get<std::string>());
+        const CounterScope nesting(_templateNesting, _templateNesting + 1);
+        const CounterScope freshFile(_objectDepth, 0);
         object = &BuildNode(base.Root(), "", base.File(), scene, parent, nullptr);
     }
     else
@@ -244,7 +260,8 @@ Object& TemplateBuild::BuildNode(const Json& node, const std::string& pointer, c
                 FieldTraits<int>::Read(layer, index);
                 if (index < 0 || index >= LayerMask::LayerCount)
                 {
-                    layer.Fail("layer must be between 0 and 31");
+                    layer.Fail("a layer index must be between 0 and " +
+                               std::to_string(LayerMask::LayerCount - 1) + ", got " + layer.Value.dump());
                 }
                 object->SetLayer(index);
             }

@@ -1,6 +1,7 @@
 // Templates: object trees authored as JSON (name, transform, layer, active flag,
 // components with fields, children, nested templates with overrides).
 // Instantiate builds a fresh copy and resolves its references inside the copy.
+// How deep plain children and template instances may nest is in ContentLimits.h.
 #pragma once
 
 #include "Engine/Assets/FieldReader.h"
@@ -88,7 +89,8 @@ private:
 
     AssetDatabase& _assets;
     std::vector<PendingReference> _references;
-    int _depth = 0;
+    int _objectDepth = 0;     // plain nesting in the file being read
+    int _templateNesting = 0; // template instances around the node being read
 };
 
 // Builds a whole tree into a scene and wakes it (scene loads use it). On failure nothing is left behind.

@@ -3,6 +3,7 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
@@ -44,55 +45,6 @@ std::vector<TeardownHook>& TeardownHooks()
     static std::vector<TeardownHook> hooks;
     return hooks;
 }
-
-// Layer names and the fixed step come from assets/ProjectSettings.json when it exists.
-void ApplyProjectSettings(AssetDatabase& assets)
-{
-    LayerMask::ResetNames();
-    if (!assets.Exists("ProjectSettings"))
-    {
-        return;
-    }
-    const Json& settings = assets.LoadJson("ProjectSettings");
-    const std::string file = assets.DisplayName("ProjectSettings");
-    if (settings.contains("layers"))
-    {
-        const Json& layers = settings["layers"];
-        if (!layers.is_object())
-        {
-            throw AssetException(
-                AssetErrorText(file, "/layers", "expected an object of \"index\": \"name\""));
-        }
-        for (const auto& [index, name] : layers.items())
-        {
-            if (!name.is_string())
-            {
-                throw AssetException(
-                    AssetErrorText(file, JsonPointerAppend("/layers", index), "expected a layer name"));
-            }
-            int layer = -1;
-            try
-            {
-                layer = std::stoi(index);
-            }
-            catch (const std::exception&)
-            {
-                throw AssetException(
-                    AssetErrorText(file, JsonPointerAppend("/layers", index), "expected a layer index"));
-            }
-            LayerMask::SetLayerName(layer, name.get<std::string>());
-        }
-    }
-    if (settings.contains("fixedTimestep"))
-    {
-        if (!settings["fixedTimestep"].is_number() || settings["fixedTimestep"].get<float>() <= 0.0f)
-        {
-            throw AssetException(
-                AssetErrorText(file, "/fixedTimestep", "expected a positive number of seconds"));
-        }
-        Time::SetFixedDeltaTime(settings["fixedTimestep"].get<float>());
-    }
-}
 } // namespace
 
 Application::Application(ApplicationSettings settings) : _settings(std::move(settings))
@@ -111,7 +63,7 @@ Application::Application(ApplicationSettings settings) : _settings(std::move(set
     _scenes = std::make_unique<SceneManager>(*_assets, *_world);
     try
     {
-        ApplyProjectSettings(*_assets);
+        ProjectSettings::Apply(*_assets);
     }
     catch (...)
     {

@@ -1,6 +1,7 @@
 #include "Engine/Particles/ParticleSystem.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Random.h"
@@ -35,29 +36,19 @@ void RequireNotNegative(float value, const char* what)
 
 void ParticleSystem::Reflect(FieldReader& reader)
 {
-    reader.Field("duration", _duration)
+    const Range particles = Range::Between(0.0, ContentLimits::MaxParticles);
+    reader.Field("duration", _duration, Range::AtLeast(0.0))
         .Field("looping", _looping)
         .Field("playOnAwake", _playOnAwake)
-        .Field("emissionRate", _emissionRate)
-        .Field("burstCount", _burstCount)
-        .Field("startLifetime", _startLifetime)
+        .Field("emissionRate", _emissionRate, Range::Between(0.0, ContentLimits::MaxParticles))
+        .Field("burstCount", _burstCount, particles)
+        .Field("startLifetime", _startLifetime, Range::AtLeast(0.0))
         .Field("startSpeed", _startSpeed)
-        .Field("startSize", _startSize)
+        .Field("startSize", _startSize, Range::AtLeast(0.0))
         .Field("startColor", _startColor)
-        .Field("maxParticles", _maxParticles)
+        .Field("maxParticles", _maxParticles, particles)
         .Field("gravityModifier", _gravityModifier)
-        .Field("shapeAngle", _shapeAngle);
-    for (const auto& [value, name] :
-         {std::pair{_duration, "duration"}, std::pair{_emissionRate, "emissionRate"},
-          std::pair{_startLifetime, "startLifetime"},
-          std::pair{static_cast<float>(_burstCount), "burstCount"},
-          std::pair{static_cast<float>(_maxParticles), "maxParticles"}})
-    {
-        if (!(value >= 0.0f))
-        {
-            reader.Fail(std::string(name) + " must be 0 or more");
-        }
-    }
+        .Field("shapeAngle", _shapeAngle, Range::Between(0.0, 180.0));
 }
 
 void ParticleSystem::Awake()

@@ -1,6 +1,7 @@
 #include "Engine/Particles/UIParticleEmitter.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
@@ -21,29 +22,19 @@ namespace Engine::Particles
 
 void UIParticleEmitter::Reflect(FieldReader& reader)
 {
-    reader.Field("particleCount", _particleCount)
-        .Field("emitDuration", _emitDuration)
-        .Field("startSpeed", _startSpeed)
-        .Field("drag", _drag)
-        .Field("spreadDuration", _spreadDuration)
-        .Field("spreadJitter", _spreadJitter)
-        .Field("travelDuration", _travelDuration)
-        .Field("startSize", _startSize)
+    const Range seconds = Range::AtLeast(0.0);
+    reader.Field("particleCount", _particleCount, Range::Between(0.0, ContentLimits::MaxParticles))
+        .Field("emitDuration", _emitDuration, seconds)
+        .Field("startSpeed", _startSpeed, Range::AtLeast(0.0))
+        .Field("drag", _drag, Range::AtLeast(0.0))
+        .Field("spreadDuration", _spreadDuration, seconds)
+        .Field("spreadJitter", _spreadJitter, seconds)
+        .Field("travelDuration", _travelDuration, seconds)
+        .Field("startSize", _startSize, Range::AtLeast(0.0))
         .Field("startColor", _startColor)
         .Field("playOnAwake", _playOnAwake)
         .Field("unscaledTime", _unscaledTime)
         .Field("attractorTarget", _attractorTarget);
-    if (_particleCount < 0)
-    {
-        reader.Fail("particleCount must be 0 or more");
-    }
-    for (const float seconds : {_emitDuration, _spreadDuration, _spreadJitter, _travelDuration})
-    {
-        if (!(seconds >= 0.0f))
-        {
-            reader.Fail("durations must be 0 or more seconds");
-        }
-    }
 }
 
 void UIParticleEmitter::Start()

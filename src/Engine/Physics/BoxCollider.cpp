@@ -28,7 +28,7 @@ void BoxCollider::SetSize(const glm::vec3& size)
 void BoxCollider::Reflect(FieldReader& reader)
 {
     Collider::Reflect(reader);
-    reader.Field("size", _size);
+    reader.Field("size", _size, Range::AtLeast(0.0));
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const glm::vec3& scale) const

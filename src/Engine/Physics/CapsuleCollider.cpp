@@ -40,14 +40,11 @@ void CapsuleCollider::SetDirection(int axis)
 void CapsuleCollider::Reflect(FieldReader& reader)
 {
     Collider::Reflect(reader);
-    reader.Field("radius", _radius).Field("height", _height);
+    // 0 (X), 1 (Y) or 2 (Z).
     int direction = _direction;
-    reader.Field("direction", direction);
-    if (direction < 0 || direction > 2)
-    {
-        reader.Fail("CapsuleCollider \"direction\" must be 0 (X), 1 (Y) or 2 (Z), got " +
-                    std::to_string(direction));
-    }
+    reader.Field("radius", _radius, Range::AtLeast(0.0))
+        .Field("height", _height, Range::AtLeast(0.0))
+        .Field("direction", direction, Range::Between(0.0, 2.0));
     _direction = direction;
 }
 

@@ -112,7 +112,9 @@ void Rigidbody::AddForce(const glm::vec3& impulse)
 
 void Rigidbody::Reflect(FieldReader& reader)
 {
-    reader.Field("isKinematic", _isKinematic).Field("useGravity", _useGravity).Field("mass", _mass);
+    reader.Field("isKinematic", _isKinematic)
+        .Field("useGravity", _useGravity)
+        .Field("mass", _mass, Range::Above(0.0));
 }
 
 void Rigidbody::OnEnable()

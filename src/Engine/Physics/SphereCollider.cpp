@@ -21,7 +21,7 @@ void SphereCollider::SetRadius(float radius)
 void SphereCollider::Reflect(FieldReader& reader)
 {
     Collider::Reflect(reader);
-    reader.Field("radius", _radius);
+    reader.Field("radius", _radius, Range::AtLeast(0.0));
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const glm::vec3& scale) const

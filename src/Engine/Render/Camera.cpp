@@ -32,11 +32,17 @@ void Camera::Reflect(FieldReader& reader)
 {
     reader.Field("_isMain", _isMain)
         .Field("orthographic", _orthographic)
-        .Field("orthographicSize", _orthographicSize)
-        .Field("fieldOfView", _fieldOfView)
-        .Field("nearClipPlane", _nearClip)
-        .Field("farClipPlane", _farClip)
+        .Field("orthographicSize", _orthographicSize, Range::Above(0.0))
+        .Field("fieldOfView", _fieldOfView, Range::Above(0.0).AndAtMost(179.0))
+        .Field("nearClipPlane", _nearClip, Range::Above(0.0))
+        .Field("farClipPlane", _farClip, Range::Above(0.0))
         .Field("backgroundColor", _backgroundColor);
+    if (!(_farClip > _nearClip))
+    {
+        reader.FailField(reader.Has("farClipPlane") ? "farClipPlane" : "nearClipPlane",
+                         "the far clip plane (" + FormatNumber(_farClip) +
+                             ") must lie beyond the near one (" + FormatNumber(_nearClip) + ")");
+    }
 }
 
 } // namespace Engine

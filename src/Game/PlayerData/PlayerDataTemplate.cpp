@@ -11,7 +11,7 @@ void PlayerDataTemplate::OnLoaded()
 {
     if (!_record.is_object())
     {
-        throw Engine::AssetException(AssetPath() +
+        throw Engine::AssetException(AssetFile() +
                                      ": /record: expected the new player's record as an object");
     }
     try
@@ -20,7 +20,7 @@ void PlayerDataTemplate::OnLoaded()
         const std::string missing = record.DescribeMissingParts();
         if (!missing.empty())
         {
-            throw Engine::AssetException(AssetPath() + ": /record: " + missing);
+            throw Engine::AssetException(AssetFile() + ": /record: " + missing);
         }
     }
     catch (const Engine::AssetException&)
@@ -29,7 +29,7 @@ void PlayerDataTemplate::OnLoaded()
     }
     catch (const std::exception& error)
     {
-        throw Engine::AssetException(AssetPath() + ": /record: " + error.what());
+        throw Engine::AssetException(AssetFile() + ": /record: " + error.what());
     }
 }
 

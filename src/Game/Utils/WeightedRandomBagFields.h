@@ -33,12 +33,9 @@ template <class T> struct FieldTraits<Game::Scripts::Utils::WeightedRandomBag<T>
         {
             const FieldValue element = entries.Element(i);
             FieldReader reader(element.Value, element.Pointer, element.Context);
-            reader.Field("Entry", value.Entries[i].Entry).Field("Weight", value.Entries[i].Weight);
+            reader.Field("Entry", value.Entries[i].Entry)
+                .Field("Weight", value.Entries[i].Weight, Range::AtLeast(0.0));
             reader.RejectUnknownFields({}, "a weighted bag entry");
-            if (value.Entries[i].Weight < 0.0f)
-            {
-                element.Member("Weight").Fail("a weight cannot be negative");
-            }
         }
         value.UpdateChances();
     }

@@ -3,6 +3,7 @@
 #include "Engine/Assets/Template.h"
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Scene.h"
 #include "Support/EngineFixture.h"
@@ -177,6 +178,195 @@ INSTANTIATE_TEST_SUITE_P(
                    "nest more than"},
         BadContent{"UnknownLayer", R"({"layer": "Teacups"})", "/layer", "unknown layer 'Teacups'"}),
     [](const ::testing::TestParamInfo<BadContent>& testInfo) { return std::string(testInfo.param.Name); });
+
+// Templates written into a fresh folder and built with Instantiate.
+class TemplateFolderTest : public Testing::EngineFixture
+{
+protected:
+    fs::path AssetsRoot() const override { return _folder.Path(); }
+
+    void Write(const std::string& path, const std::string& text)
+    {
+        const fs::path file = _folder / (path + ".json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    Engine::Object& Build(const std::string& path)
+    {
+        return Engine::Instantiate(App->Assets().GetTemplate(path));
+    }
+    // The message Build raises; empty when it builds.
+    std::string BuildError(const std::string& path)
+    {
+        try
+        {
+            Build(path);
+        }
+        catch (const Engine::AssetException& error)
+        {
+            return error.what();
+        }
+        return {};
+    }
+
+    Testing::TemporaryDirectory _folder;
+};
+
+// `levels` plain objects, each the only child of the one before; the innermost holds `innermost`.
+std::string PlainChain(int levels, const std::string& innermost = R"({"name": "Leaf"})")
+{
+    std::string text = innermost;
+    for (int i = 1; i < levels; ++i)
+    {
+        text = R"({"name": "Level", "children": [)" + text + "]}";
+    }
+    return text;
+}
+
+std::string ChildPointer(int levels)
+{
+    std::string pointer;
+    for (int i = 0; i < levels; ++i)
+    {
+        pointer += "/children/0";
+    }
+    return pointer;
+}
+
+int DepthOf(const Engine::Object& root)
+{
+    int depth = 1;
+    const Engine::Object* object = &root;
+    while (object->GetTransform().ChildCount() > 0)
+    {
+        object = &object->GetTransform().GetChild(0).GetObject();
+        ++depth;
+    }
+    return depth;
+}
+
+constexpr int MaxObjectDepth = Engine::ContentLimits::MaxObjectDepth;
+constexpr int MaxTemplateNesting = Engine::ContentLimits::MaxTemplateNesting;
+
+TEST_F(TemplateFolderTest, PlainHierarchiesNestUpToTheLimitAndNoDeeper)
+{
+    Write("Prefabs/Deep", PlainChain(MaxObjectDepth));
+    Write("Prefabs/TooDeep", PlainChain(MaxObjectDepth + 1));
+    Write("Prefabs/VeryDeep", PlainChain(5000));
+
+    EXPECT_EQ(DepthOf(Build("Prefabs/Deep")), MaxObjectDepth);
+    const std::string tooDeep = BuildError("Prefabs/TooDeep");
+    EXPECT_EQ(tooDeep.rfind("Prefabs/TooDeep.json: " + ChildPointer(MaxObjectDepth) +
+                                ": objects nest more than " + std::to_string(MaxObjectDepth),
+                            0),
+              0u)
+        << tooDeep;
+    // Far deeper, the file itself nests past the document limit before any object is built.
+    const std::string veryDeep = BuildError("Prefabs/VeryDeep");
+    EXPECT_EQ(veryDeep.rfind("Prefabs/VeryDeep.json: /children/0/children/0", 0), 0u) << veryDeep;
+    EXPECT_NE(veryDeep.find("nest more than " + std::to_string(Engine::ContentLimits::MaxDocumentDepth)),
+              std::string::npos)
+        << veryDeep;
+    EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 1) << "refused builds leave nothing behind";
+}
+
+TEST_F(TemplateFolderTest, ADeepHierarchyMayEndInATemplateThatIsDeepItself)
+{
+    // Depth is counted per file: the instance at the bottom starts its own count.
+    Write("Prefabs/Leaf", PlainChain(MaxObjectDepth));
+    Write("Prefabs/Tree", PlainChain(MaxObjectDepth, R"({"template": "Prefabs/Leaf"})"));
+    EXPECT_EQ(DepthOf(Build("Prefabs/Tree")), 2 * MaxObjectDepth - 1);
+}
+
+TEST_F(TemplateFolderTest, TemplateInstancesNestUpToTheLimitAndNoDeeper)
+{
+    // Chain/0 places Chain/1 places ... Chain/<last>, a plain object.
+    const int last = MaxTemplateNesting + 1;
+    for (int i = 0; i < last; ++i)
+    {
+        Write("Chain/" + std::to_string(i),
+              R"({"name": "Link", "children": [{"template": "Chain/)" + std::to_string(i + 1) + R"("}]})");
+    }
+    Write("Chain/" + std::to_string(last), R"({"name": "End"})");
+
+    EXPECT_EQ(DepthOf(Build("Chain/1")), MaxTemplateNesting + 1) << "exactly at the limit";
+    const std::string error = BuildError("Chain/0");
+    EXPECT_EQ(error.rfind("Chain/" + std::to_string(last - 1) +
+                              ".json: /children/0/template: templates nest more than " +
+                              std::to_string(MaxTemplateNesting),
+                          0),
+              0u)
+        << error;
+}
+
+struct BadComponent
+{
+    const char* Name;
+    const char* Node; // the template's root object
+    const char* Pointer;
+    const char* Words;
+};
+
+void PrintTo(const BadComponent& component, std::ostream* os)
+{
+    *os << component.Name;
+}
+
+class BadComponentTest : public TemplateFolderTest, public ::testing::WithParamInterface<BadComponent>
+{
+};
+
+TEST_P(BadComponentTest, IsRefusedNamingFilePointerAndWhatIsAllowed)
+{
+    const BadComponent& bad = GetParam();
+    Write("Prefabs/Sparkle", R"({"components": [{"type": "ParticleSystem"}]})");
+    Write("Prefabs/Effect", bad.Node);
+    const std::string error = BuildError("Prefabs/Effect");
+    EXPECT_EQ(error.rfind("Prefabs/Effect.json: " + std::string(bad.Pointer) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(bad.Words), std::string::npos) << error;
+    EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineComponents, BadComponentTest,
+    ::testing::Values(
+        BadComponent{"HugeParticleCapacity",
+                     R"({"components": [{"type": "ParticleSystem", "maxParticles": 2147483647}]})",
+                     "/components/0/maxParticles", "must be between 0 and 10000, got 2147483647"},
+        BadComponent{"HugeBurst", R"({"components": [{"type": "ParticleSystem", "burstCount": 10001}]})",
+                     "/components/0/burstCount", "must be between 0 and 10000"},
+        BadComponent{"NegativeParticleDuration",
+                     R"({"components": [{"type": "ParticleSystem", "duration": -1}]})",
+                     "/components/0/duration", "must be at least 0, got -1"},
+        BadComponent{"HugeUiParticleCount",
+                     R"({"components": [{"type": "UIParticleEmitter", "particleCount": 2147483647}]})",
+                     "/components/0/particleCount", "must be between 0 and 10000"},
+        BadComponent{"NegativeTravelDuration",
+                     R"({"components": [{"type": "UIParticleEmitter", "travelDuration": -0.5}]})",
+                     "/components/0/travelDuration", "must be at least 0"},
+        BadComponent{"FarPlaneBeforeNearPlane",
+                     R"({"components": [{"type": "Camera", "nearClipPlane": 5, "farClipPlane": 1}]})",
+                     "/components/0/farClipPlane", "must lie beyond the near one"},
+        BadComponent{"ZeroFieldOfView", R"({"components": [{"type": "Camera", "fieldOfView": 0}]})",
+                     "/components/0/fieldOfView", "must be greater than 0 and at most 179"},
+        BadComponent{"CapsuleAxis", R"({"components": [{"type": "CapsuleCollider", "direction": 3}]})",
+                     "/components/0/direction", "must be between 0 and 2, got 3"},
+        BadComponent{"ZeroMass", R"({"components": [{"type": "Rigidbody", "mass": 0}]})",
+                     "/components/0/mass", "must be greater than 0"},
+        BadComponent{"NegativeBoxSize", R"({"components": [{"type": "BoxCollider", "size": [1, -1, 1]}]})",
+                     "/components/0/size/1", "must be at least 0, got -1"},
+        BadComponent{"SplinePointOverflow",
+                     R"({"components": [{"type": "Spline", "_waypoints": [{"position": [0, 0, 1e39]}]}]})",
+                     "/components/0/_waypoints/0/position/2", "too large for this field"},
+        BadComponent{"TransformOverflow", R"({"children": [{"transform": {"scale": [1e39, 1, 1]}}]})",
+                     "/children/0/transform/scale/0", "too large for this field"},
+        BadComponent{"LayerOutOfRange", R"({"layer": 32})", "/layer", "between 0 and 31, got 32"},
+        BadComponent{"LayerAsFloat", R"({"layer": 8.5})", "/layer", "expected an integer, got number 8.5"},
+        BadComponent{
+            "OverrideOutOfRange",
+            R"({"children": [{"template": "Prefabs/Sparkle", "overrides": {"ParticleSystem": {"maxParticles": -1}}}]})",
+            "/children/0/overrides/ParticleSystem/maxParticles", "must be between 0 and 10000"}),
+    [](const ::testing::TestParamInfo<BadComponent>& testInfo) { return std::string(testInfo.param.Name); });
 
 TEST(AssetPathTest, OnlyPlainRelativePathsAreAccepted)
 {

@@ -265,7 +265,7 @@ TEST_P(BrokenSceneTest, ImmediateLoadThrowsAndLeavesTheLoadedScenes)
 INSTANTIATE_TEST_SUITE_P(
     Content, BrokenSceneTest,
     ::testing::Values(
-        BrokenScene{"InvalidJson", R"({"objects": [)", "invalid JSON"},
+        BrokenScene{"InvalidJson", R"({"objects": [)", "/objects/0: invalid JSON"},
         BrokenScene{"NoObjects", R"({"roots": []})", "(root): a scene needs an \"objects\" array"},
         BrokenScene{"UnknownKey", R"({"objects": [], "lights": []})",
                     "/lights: unknown key 'lights' of a scene"},

@@ -55,7 +55,7 @@ template <> struct FieldTraits<Game::Scripts::Data::ResourceData::Resource>
     static void Read(const FieldValue& field, Game::Scripts::Data::ResourceData::Resource& value)
     {
         FieldReader reader(field.Value, field.Pointer, field.Context);
-        reader.Field("Type", value.Type).Field("Amount", value.Amount);
+        reader.Field("Type", value.Type).Field("Amount", value.Amount, Engine::Range::AtLeast(0.0));
         reader.RejectUnknownFields({}, "Resource");
     }
 };
@@ -67,8 +67,8 @@ struct FieldTraits<Game::InventorySystem::Scripts::Data::UpgradeSpecifications::
                      Game::InventorySystem::Scripts::Data::UpgradeSpecifications::LevelSpecification& value)
     {
         FieldReader reader(field.Value, field.Pointer, field.Context);
-        reader.Field("Level", value.Level)
-            .Field("RequiredFragmentAmount", value.RequiredFragmentAmount)
+        reader.Field("Level", value.Level, Engine::Range::AtLeast(1.0))
+            .Field("RequiredFragmentAmount", value.RequiredFragmentAmount, Engine::Range::AtLeast(0.0))
             .Field("UpgradeCost", value.UpgradeCost);
         reader.RejectUnknownFields({}, "LevelSpecification");
     }

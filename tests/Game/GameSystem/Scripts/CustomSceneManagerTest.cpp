@@ -47,9 +47,10 @@ TEST_F(FailedSwitchTest, TheMenuStaysWithItsSystemsAndALaterSwitchStillWorks)
     bool logged = false;
     for (const auto& entry : Log.Entries())
     {
-        logged = logged || (entry.Level == Engine::LogLevel::Error &&
-                            entry.Message.find("Scene 'GameScene' couldn't be loaded: ") == 0 &&
-                            entry.Message.find("GameScene.json: invalid JSON") != std::string::npos);
+        logged = logged ||
+                 (entry.Level == Engine::LogLevel::Error &&
+                  entry.Message.find("Scene 'GameScene' couldn't be loaded: ") == 0 &&
+                  entry.Message.find("GameScene.json: /objects/0/name: invalid JSON") != std::string::npos);
     }
     EXPECT_TRUE(logged) << ::testing::PrintToString(Log.Messages());
     EXPECT_EQ(CustomSceneManager::CurrentSceneName(), CustomSceneManager::MainMenuSceneName);

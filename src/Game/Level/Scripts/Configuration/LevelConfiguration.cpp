@@ -72,8 +72,9 @@ void LevelConfiguration::OnLoaded()
         if (!numbered || suffix != entry.LevelOrder())
         {
             throw Engine::AssetException(fmt::format(
-                "{}: /_levelSpecifications/{}: level '{}' has order {}, but its name ends in another number",
-                AssetPath(), i, name, entry.LevelOrder()));
+                "{}: /_levelSpecifications/{}/LevelName: level '{}' has LevelOrder {}, but its name "
+                "does not end in {:03}",
+                AssetFile(), i, name, entry.LevelOrder(), entry.LevelOrder()));
         }
     }
 }

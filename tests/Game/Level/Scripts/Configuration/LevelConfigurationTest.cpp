@@ -2,7 +2,12 @@
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/GameConfigurationSystem/NoDataException.h"
 
+#include "Engine/Assets/AssetDatabase.h"
+#include "Support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {
@@ -72,6 +77,50 @@ TEST(LevelConfigurationTest, ContentMustKeepOrdersEqualToNameSuffixes)
     EXPECT_NO_THROW(good.OnLoaded());
     LevelConfiguration bad({{2, LevelId::Level003, 4.0f, SpawnType::Random, 6}});
     EXPECT_THROW(bad.OnLoaded(), Engine::AssetException);
+}
+
+TEST(LevelConfigurationTest, AuthoredLevelsAreCheckedWhenRead)
+{
+    struct Case
+    {
+        const char* Level;
+        const char* Pointer;
+        const char* Words;
+    };
+    const Case cases[] = {
+        {R"("LevelOrder": 3, "LevelName": "Level003", "CoffeeSpawnInterval": 0, "TargetDeliveryCount": 2)",
+         "/_levelSpecifications/0/CoffeeSpawnInterval", "must be greater than 0, got 0"},
+        {R"("LevelOrder": 3, "LevelName": "Level003", "CoffeeSpawnInterval": 1e300, "TargetDeliveryCount": 2)",
+         "/_levelSpecifications/0/CoffeeSpawnInterval", "too large for this field"},
+        {R"("LevelOrder": 3, "LevelName": "Level003", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 0)",
+         "/_levelSpecifications/0/TargetDeliveryCount", "must be at least 1, got 0"},
+        {R"("LevelOrder": -1, "LevelName": "Level003", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/0/LevelOrder", "must be between 0 and 999, got -1"},
+        {R"("LevelOrder": 3, "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/0/LevelName", "every level needs a LevelName"},
+        {R"("LevelOrder": 2, "LevelName": "Level003", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/0/LevelName", "does not end in 002"},
+        {R"("LevelOrder": 3, "LevelName": "Level003", "SpawnType": 5, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/0/SpawnType", "no value numbered 5"},
+    };
+    for (const Case& bad : cases)
+    {
+        const Testing::TemporaryDirectory folder;
+        std::ofstream(folder / "Levels.json")
+            << R"({"type": "LevelConfiguration", "_levelSpecifications": [{)" << bad.Level << "}]}";
+        Engine::AssetDatabase assets(folder.Path());
+        try
+        {
+            assets.Load<LevelConfiguration>("Levels");
+            ADD_FAILURE() << "accepted " << bad.Level;
+        }
+        catch (const Engine::AssetException& error)
+        {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind("Levels.json: " + std::string(bad.Pointer) + ": ", 0), 0u) << text;
+            EXPECT_NE(text.find(bad.Words), std::string::npos) << text;
+        }
+    }
 }
 
 } // namespace
