@@ -2,6 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Audio/AudioFields.h"
 
 namespace Game::SoundSystem::Scripts::Configurations
 {

@@ -1,10 +1,12 @@
-// The game's sound effects by purpose. Clips are named by their asset path
-// (a sound file under assets/); the sound controller loads and plays them.
+// The game's sound effects by purpose. Content names each clip ({"clip": "CoinCollected"});
+// the clips are synthesised by the game at first use (SoundEffectSynth) and shared for the
+// rest of the run, so the pointers held here stay valid as long as the configuration.
 #pragma once
 
 #include "Engine/Assets/DataAsset.h"
+#include "Engine/Audio/AudioClip.h"
 
-#include <string>
+#include <memory>
 
 namespace Game::SoundSystem::Scripts::Configurations
 {
@@ -12,9 +14,9 @@ namespace Game::SoundSystem::Scripts::Configurations
 class SoundConfiguration : public Engine::DataAsset
 {
 public:
-    std::string CoinCollectedSound;
-    std::string ButtonDownSound;
-    std::string ButtonUpSound;
+    std::shared_ptr<const Engine::Audio::AudioClip> CoinCollectedSound;
+    std::shared_ptr<const Engine::Audio::AudioClip> ButtonDownSound;
+    std::shared_ptr<const Engine::Audio::AudioClip> ButtonUpSound;
 
     void Reflect(Engine::FieldReader& reader) override;
 };

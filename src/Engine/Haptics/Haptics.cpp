@@ -1,0 +1,55 @@
+#include "Engine/Haptics/Haptics.h"
+
+#include "Engine/Core/Application.h"
+#include "Engine/Haptics/Backend/SdlRumbleDevice.h"
+
+#include <algorithm>
+
+namespace Engine::Haptics
+{
+
+namespace
+{
+std::vector<HapticDevice*>& Installed()
+{
+    static std::vector<HapticDevice*> devices;
+    return devices;
+}
+} // namespace
+
+void Haptics::Play(HapticPreset preset)
+{
+    Current().Play(preset);
+}
+
+HapticDevice& Haptics::Current()
+{
+    if (!Installed().empty())
+    {
+        return *Installed().back();
+    }
+    return Backend::SdlRumbleDevice::Shared();
+}
+
+void Haptics::Install(HapticDevice& device)
+{
+    Installed().push_back(&device);
+}
+
+void Haptics::Uninstall(HapticDevice& device)
+{
+    std::erase(Installed(), &device);
+}
+
+} // namespace Engine::Haptics
+
+namespace
+{
+// Controllers opened for rumble are let go with the application.
+[[maybe_unused]] const bool releaseRumbleAtTeardown = []
+{
+    Engine::Application::RegisterTeardownHook("Haptics",
+                                              [] { Engine::Haptics::Backend::SdlRumbleDevice::Release(); });
+    return true;
+}();
+} // namespace
