@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                              config["_alwaysOnSystems"].push_back({{"asset", "Systems/Pool"}});
                          });
             },
-            {"GameSystemsConfig.json: /_alwaysOnSystems/3: ", "Pool", "listed twice", "/_alwaysOnSystems/2"}},
+            {"GameSystemsConfig.json: /_alwaysOnSystems/", "Pool", "listed twice: also at /_alwaysOnSystems/2"}},
         BrokenTree{
             "SceneSystemThatIsAlwaysOn",
             [](const fs::path& root, const fs::path&)
