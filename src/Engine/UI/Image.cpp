@@ -249,7 +249,7 @@ void Image::Reflect(FieldReader& reader)
     Graphic::Reflect(reader);
     std::string spriteName = _spriteName;
     reader.Field("_sprite", spriteName)
-        .Field("type", _type)
+        .Field("imageType", _type)
         .Field("fillMethod", _fillMethod)
         .Field("fillOrigin", _fillOrigin)
         .Field("fillAmount", _fillAmount)
