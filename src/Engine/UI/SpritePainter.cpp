@@ -14,7 +14,10 @@ float Sdf::Heart(glm::vec2 p, glm::vec2 centre, float size)
     const float wedge =
         Triangle(p, left + glm::vec2(-r * 0.96f, r * 0.25f), right + glm::vec2(r * 0.96f, r * 0.25f), tip) -
         size * 0.02f;
-    return Union(lobes, wedge);
+    // A smooth union hides the kink where the wedge meets the lobes.
+    const float k = size * 0.08f;
+    const float h = std::clamp(0.5f + 0.5f * (wedge - lobes) / k, 0.0f, 1.0f);
+    return glm::mix(wedge, lobes, h) - k * h * (1.0f - h);
 }
 
 std::unique_ptr<Render::Texture> SpritePainter::Finish() const
