@@ -100,6 +100,16 @@ void EventSystem::OnEnable()
         _registered = true;
         EnabledSystems().push_back(this);
     }
+    UiRaycaster::SetCurrent(this);
+}
+
+void EventSystem::RaycastAll(glm::vec2 screenPosition, std::vector<UiRaycastHit>& hits)
+{
+    RaycastAll(screenPosition, _hits);
+    for (const RaycastResult& result : _hits)
+    {
+        hits.push_back({result.HitObject, result.Layer});
+    }
 }
 
 void EventSystem::OnDisable()
@@ -114,6 +124,10 @@ void EventSystem::Unregister()
     {
         _registered = false;
         std::erase(EnabledSystems(), this);
+    }
+    if (UiRaycaster::Current() == this)
+    {
+        UiRaycaster::SetCurrent(Current());
     }
 }
 

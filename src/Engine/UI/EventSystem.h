@@ -2,11 +2,13 @@
 // the touches while there are any), ray-casts the enabled canvases, sends a press to the
 // top-most hit's nearest handler up the hierarchy, the release to whatever took the press,
 // and a click when the release lands on that same object. Enter and exit follow the top
-// hit. One enabled EventSystem is Current(); the most recently enabled one wins.
+// hit. One enabled EventSystem is Current(); the most recently enabled one wins, and it is
+// also the UiRaycaster that input code asks.
 #pragma once
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Input/UiRaycaster.h"
 #include "Engine/UI/PointerEventData.h"
 #include "Engine/UI/RaycastResult.h"
 
@@ -17,7 +19,7 @@ namespace Engine::UI
 
 class Canvas;
 
-class EventSystem : public Component
+class EventSystem : public Component, public UiRaycaster
 {
 public:
     ~EventSystem() override;
@@ -30,6 +32,8 @@ public:
     // higher sort orders above lower, later in the hierarchy above earlier. Clears `results`
     // first; allocates nothing once `results` has grown to size.
     void RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& results);
+    // The same hits as input code sees them (UiRaycaster); appends to `hits`.
+    void RaycastAll(glm::vec2 screenPosition, std::vector<UiRaycastHit>& hits) override;
     // Whether a UI graphic lies under the mouse or the given finger right now.
     bool IsPointerOverUi(int pointerId = PointerEventData::MousePointerId);
 

@@ -204,4 +204,22 @@ TEST_F(EventSystemTest, CurrentIsTheEnabledSystem)
     EXPECT_EQ(EventSystem::Current(), Events);
 }
 
+TEST_F(EventSystemTest, TheEnabledEventSystemAnswersInputCodesUiQueries)
+{
+    ASSERT_EQ(Engine::UiRaycaster::Current(), Events);
+    std::vector<Engine::UiRaycastHit> hits;
+    Engine::UiRaycaster::Current()->RaycastAll(ScreenCentre(*ButtonObject), hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().HitObject, ButtonObject);
+    EXPECT_EQ(hits.front().Layer, UiLayer);
+    hits.clear();
+    Engine::UiRaycaster::Current()->RaycastAll({1.0f, 1.0f}, hits);
+    EXPECT_TRUE(hits.empty());
+
+    Events->SetEnabled(false);
+    EXPECT_EQ(Engine::UiRaycaster::Current(), nullptr);
+    Events->SetEnabled(true);
+    EXPECT_EQ(Engine::UiRaycaster::Current(), Events);
+}
+
 } // namespace
