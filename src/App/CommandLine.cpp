@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -24,6 +27,19 @@ std::string Refusal(const std::string& text)
     return "latte-line: " + text + " (see --help)";
 }
 
+// A level name must be usable as an asset path's last part: letters, then letters, digits or '_'.
+bool IsPlainIdentifier(const std::string& name)
+{
+    if (name.empty() || name.size() > 64 || !std::isalpha(static_cast<unsigned char>(name.front())))
+    {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; });
+}
+
+constexpr float MaxScreenshotSeconds = 3600.0f;
+
 } // namespace
 
 std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* const* argv)
@@ -37,6 +53,8 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
     };
     std::string assetsDir;
     std::string dataDir;
+    std::string screenshotFile;
+    std::string level;
 
     CLI::App cli{"Latte Line: route the coffee cups to the customers."};
     cli.add_flag(modes[0].Name, modes[0].Set, "Run without a window");
@@ -45,6 +63,11 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
                  "Print the saved player record as the game would load it, without changing it");
     cli.add_flag(modes[3].Name, modes[3].Set,
                  "Delete every saved preference: the next start is a fresh install");
+    auto* screenshot =
+        cli.add_option("--screenshot", screenshotFile,
+                       "Render the moment --at SECONDS of game time to this PNG file (no display needed)");
+    auto* at = cli.add_option("--at", options.AtSeconds, "Seconds of game time to run before --screenshot");
+    auto* levelOption = cli.add_option("--level", level, "Level to play, such as Level003");
     auto* frames = cli.add_option("--frames", options.Frames, "Frames to run headless before exiting")
                        ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", assetsDir, "Folder of the game's content")->check(CLI::ExistingDirectory);
@@ -64,6 +87,11 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
     }
 
     std::string chosen;
+    if (screenshot->count() > 0)
+    {
+        chosen = "--screenshot";
+        options.RunMode = Mode::Screenshot;
+    }
     for (const ModeFlag& mode : modes)
     {
         if (!mode.Set)
@@ -77,9 +105,49 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
         chosen = mode.Name;
         options.RunMode = mode.Selects;
     }
+    options.FramesGiven = frames->count() > 0;
+    if (frames->count() > 0 && options.RunMode == Mode::Screenshot)
+    {
+        return CommandLineExit{
+            2, Refusal("--screenshot runs to the moment --at names; --frames does not apply")};
+    }
     if (frames->count() > 0 && options.RunMode != Mode::Headless && options.RunMode != Mode::Play)
     {
         return CommandLineExit{2, Refusal(chosen + " runs no frames; --frames does not apply")};
+    }
+    if (options.RunMode == Mode::Screenshot)
+    {
+        if (screenshotFile.empty())
+        {
+            return CommandLineExit{2, Refusal("--screenshot needs a file name; an empty name is not one")};
+        }
+        if (at->count() == 0)
+        {
+            return CommandLineExit{2, Refusal("--screenshot needs --at SECONDS: the moment to picture")};
+        }
+        if (!std::isfinite(options.AtSeconds) || options.AtSeconds < 0.0f ||
+            options.AtSeconds > MaxScreenshotSeconds)
+        {
+            return CommandLineExit{2, Refusal("--at takes seconds from 0 to 3600")};
+        }
+        options.ScreenshotFile = screenshotFile;
+    }
+    else if (at->count() > 0)
+    {
+        return CommandLineExit{2, Refusal("--at goes with --screenshot")};
+    }
+    if (levelOption->count() > 0)
+    {
+        if (options.RunMode != Mode::Screenshot && options.RunMode != Mode::Headless)
+        {
+            return CommandLineExit{2, Refusal("--level goes with --screenshot or --headless")};
+        }
+        if (!IsPlainIdentifier(level))
+        {
+            return CommandLineExit{
+                2, Refusal("--level takes a level name such as Level003, not '" + level + "'")};
+        }
+        options.Level = level;
     }
     if (dataDirOption->count() > 0)
     {

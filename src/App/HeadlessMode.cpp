@@ -1,13 +1,9 @@
 // --headless: runs the real game for a number of frames at 60 frames a second of game
 // time, with no window, then prints the active scene. A scene that fails to load ends
-// the run at once with the asset error: the game would not be the game any more.
-#include "App/AttachedPreferences.h"
-#include "App/DataDirectory.h"
+// the run at once with the asset error.
+#include "App/GameSession.h"
 #include "App/Modes.h"
 
-#include "Engine/Core/Application.h"
-#include "Engine/Core/SceneManager.h"
-#include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 
 #include <exception>
@@ -16,33 +12,18 @@
 namespace App
 {
 
-namespace fs = std::filesystem;
-
-namespace
-{
-constexpr float FrameDelta = 1.0f / 60.0f;
-}
-
 int RunHeadless(const Options& options)
 {
     try
     {
-        const fs::path dataDir = ResolveDataDir(options.DataDir);
-        fs::create_directories(dataDir);
-        Engine::Log::OpenFile((dataDir / "latte-line.log").string());
-        AttachedPreferences preferences(dataDir);
-        Engine::ApplicationSettings settings;
-        settings.AssetsRoot = AssetsRoot(options);
-        Engine::Application application(settings);
-        application.Boot();
+        GameSession session(options, SaveData::DataDir);
+        if (!CheckLevelOption(options, session.Application()))
+        {
+            return 2;
+        }
         for (int frame = 0; frame < options.Frames; ++frame)
         {
-            application.Tick(FrameDelta);
-            if (const auto& failure = application.Scenes().LastLoadError())
-            {
-                std::cerr << "latte-line: a scene failed to load: " << *failure << "\n";
-                return 1;
-            }
+            session.Tick(FixedFrameDelta);
         }
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();
         std::cout << "ran " << options.Frames << " frames headless; active scene: " << scene << "\n";

@@ -4,6 +4,11 @@
 
 #include "App/Options.h"
 
+namespace Engine
+{
+class Application;
+}
+
 namespace App
 {
 
@@ -12,5 +17,10 @@ int RunDumpSave(const Options& options);
 int RunResetPreferences(const Options& options);
 int RunHeadless(const Options& options);
 int RunPlay(const Options& options);
+int RunScreenshot(const Options& options);
+
+// Whether the level that --level names is in the booted game's level catalogue (true
+// without --level); prints why not.
+bool CheckLevelOption(const Options& options, Engine::Application& application);
 
 } // namespace App

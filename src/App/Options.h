@@ -16,15 +16,22 @@ enum class Mode
     CheckAssets,      // --check-assets
     DumpSave,         // --dump-save
     ResetPreferences, // --reset-preferences
+    Screenshot,       // --screenshot FILE --at SECONDS
 };
 
 struct Options
 {
     Mode RunMode = Mode::Play;
     int Frames = 300;
+    bool FramesGiven = false; // --frames was on the command line
     std::filesystem::path AssetsDir;
     // Unset: the default data dir (see DataDirectory.h). Never empty when set.
     std::optional<std::filesystem::path> DataDir;
+    // --screenshot: the PNG to write, and the moment of game time to picture.
+    std::filesystem::path ScreenshotFile;
+    float AtSeconds = 0.0f;
+    // --level: a plain identifier ("Level003"), checked against the level catalogue when the game boots.
+    std::optional<std::string> Level;
 };
 
 // The content folder the options name, or the checkout's assets folder.

@@ -1,16 +1,78 @@
-// No mode flag: play in a window. The window is not part of this build yet, so the game
-// says so and runs headless.
+// No mode flag: play in a window until it is closed (or Ctrl+Q, or the debug panel's
+// quit). Real frames at the display's refresh rate, real time. With no display the game
+// says so in one line and how to run without one, and fails.
+#include "App/GameSession.h"
 #include "App/Modes.h"
 
+#include "Engine/Debug/DebugPanel.h"
+#include "Engine/Log/Log.h"
+#include "Engine/Platform/Window.h"
+
+#include <exception>
 #include <iostream>
 
 namespace App
 {
 
+namespace
+{
+int NoDisplay(const std::string& why)
+{
+    std::cerr << "latte-line: " << why << "; to run without a window use --headless\n";
+    return 1;
+}
+} // namespace
+
 int RunPlay(const Options& options)
 {
-    std::cout << "latte-line: the window is not part of this build yet; running headless\n";
-    return RunHeadless(options);
+    const std::string noDisplay = Engine::Platform::Window::WhyNoDisplay();
+    if (!noDisplay.empty())
+    {
+        return NoDisplay(noDisplay);
+    }
+    try
+    {
+        std::string failure;
+        Engine::Platform::WindowSettings windowSettings;
+        windowSettings.Width = DefaultScreenWidth;
+        windowSettings.Height = DefaultScreenHeight;
+        auto window = Engine::Platform::Window::Open(windowSettings, failure);
+        if (window == nullptr)
+        {
+            return NoDisplay(failure);
+        }
+        GameSession session(options, SaveData::DataDir);
+        Engine::Application& application = session.Application();
+        application.SetDisplayRefreshRate(window->DisplayRefreshRate());
+        application.SetTargetFrameRate(application.DisplayRefreshRate());
+        application.SetScreenSize(window->PixelWidth(), window->PixelHeight());
+
+        Engine::Debug::DebugPanel debugPanel;
+        Engine::Render::Renderer& renderer = window->GetRenderer();
+        renderer.AddOverlay(&debugPanel);
+        application.SetRenderer([&renderer] { renderer.RenderFrame(); });
+
+        // --frames bounds the run (for trials on a virtual display); otherwise play until closed.
+        const bool bounded = options.FramesGiven;
+        int frame = 0;
+        window->WaitForNextFrame(0);
+        while (window->PumpEvents(application.GetInput()) && !application.QuitRequested())
+        {
+            if (bounded && frame++ >= options.Frames)
+            {
+                break;
+            }
+            session.Tick(window->WaitForNextFrame(application.TargetFrameRate()));
+        }
+        application.SetRenderer({});
+        renderer.RemoveOverlay(&debugPanel);
+        return 0;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "latte-line: " << error.what() << "\n";
+        return 1;
+    }
 }
 
 } // namespace App

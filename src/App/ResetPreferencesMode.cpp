@@ -4,7 +4,7 @@
 #include "App/Modes.h"
 
 #include "Engine/Log/Log.h"
-#include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
+#include "Game/PlayerData/DebugOptions.h"
 
 #include <exception>
 #include <iostream>
@@ -22,7 +22,8 @@ int RunResetPreferences(const Options& options)
         fs::create_directories(dataDir);
         Engine::Log::OpenFile((dataDir / "latte-line.log").string());
         AttachedPreferences preferences(dataDir);
-        OrvikPlayerData::Scripts::OrvikPlayerDataManager::DeleteAll();
+        // The same effect as the debug panel's ResetPreferencesAndQuit; there is no game to quit.
+        Game::Player::Scripts::Data::DebugOptions::ResetPreferences();
         std::cout << "preferences reset in " << (dataDir / AttachedPreferences::PreferencesFile).string()
                   << "\n";
         return 0;

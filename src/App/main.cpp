@@ -1,5 +1,5 @@
 // latte-line: the game's one executable. Plays in a window, runs headless for
-// tests and autoplay, and validates content with --check-assets.
+// tests and autoplay, pictures any moment with --screenshot, and validates content with --check-assets.
 #include "App/CommandLine.h"
 #include "App/Modes.h"
 
@@ -32,6 +32,8 @@ int main(int argc, char** argv)
         return App::RunHeadless(options);
     case App::Mode::Play:
         return App::RunPlay(options);
+    case App::Mode::Screenshot:
+        return App::RunScreenshot(options);
     }
     return 1;
 }

@@ -48,7 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "--headless and --reset-preferences cannot be used together"},
         Refusal{"--dump-save --frames 3", "--dump-save runs no frames"},
         Refusal{"--check-assets --data-dir /tmp", "--check-assets reads no saved data"},
-        Refusal{"--frames -1 --headless", "--frames"}, Refusal{"--no-such-option", "no-such-option"}));
+        Refusal{"--frames -1 --headless", "--frames"}, Refusal{"--no-such-option", "no-such-option"},
+        Refusal{"--screenshot /tmp/x.png", "--screenshot needs --at SECONDS"},
+        Refusal{"--screenshot '' --at 1", "--screenshot needs a file name"},
+        Refusal{"--screenshot /tmp/x.png --at -1", "--at takes seconds from 0 to 3600"},
+        Refusal{"--screenshot /tmp/x.png --at nan", "--at"},
+        Refusal{"--screenshot /tmp/x.png --at 1 --frames 3", "--frames does not apply"},
+        Refusal{"--screenshot /tmp/x.png --at 1 --headless",
+                "--screenshot and --headless cannot be used together"},
+        Refusal{"--check-assets --screenshot /tmp/x.png --at 1",
+                "--screenshot and --check-assets cannot be used together"},
+        Refusal{"--at 2", "--at goes with --screenshot"},
+        Refusal{"--check-assets --level Level003", "--level goes with --screenshot or --headless"},
+        Refusal{"--screenshot /tmp/x.png --at 1 --level ../Level003", "--level takes a level name"},
+        Refusal{"--screenshot /tmp/x.png --at 1 --level 'Level 3'", "--level takes a level name"}));
 
 TEST(CommandLineTest, HelpListsTheModesAndSucceeds)
 {

@@ -91,6 +91,11 @@ public:
         _screenHeight = height;
     }
 
+    // Asks the run loop that drives this application (the window's) to stop after the
+    // current frame; a headless runner ignores it.
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
     // Draws the frame (step 4). Empty when headless.
     void SetRenderer(std::function<void()> render) { _render = std::move(render); }
 
@@ -119,6 +124,7 @@ private:
     int _screenWidth = 720;
     int _screenHeight = 1280;
     bool _booted = false;
+    bool _quitRequested = false;
 };
 
 } // namespace Engine

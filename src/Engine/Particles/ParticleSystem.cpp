@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 LATTE_REGISTER_COMPONENT(Engine::Particles::ParticleSystem)
 
@@ -32,7 +33,20 @@ void RequireNotNegative(float value, const char* what)
                                           " must be 0 or more, not " + std::to_string(value) + ".");
     }
 }
+
+// Enabled effects, for the renderer's particle pass: it runs every frame, so it walks
+// this list instead of searching the scenes.
+std::vector<ParticleSystem*>& EnabledSystems()
+{
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
 } // namespace
+
+std::span<ParticleSystem* const> ParticleSystem::Enabled()
+{
+    return EnabledSystems();
+}
 
 void ParticleSystem::Reflect(FieldReader& reader)
 {
@@ -59,6 +73,7 @@ void ParticleSystem::Awake()
 
 void ParticleSystem::OnEnable()
 {
+    EnabledSystems().push_back(this);
     if (_playOnAwake)
     {
         Play();
@@ -67,6 +82,8 @@ void ParticleSystem::OnEnable()
 
 void ParticleSystem::OnDisable()
 {
+    auto& systems = EnabledSystems();
+    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
     Stop();
     Clear();
 }

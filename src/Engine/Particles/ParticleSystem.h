@@ -26,6 +26,9 @@ struct Particle
 class ParticleSystem : public Component
 {
 public:
+    // Enabled effects in the order they were enabled; valid until one is enabled or disabled.
+    static std::span<ParticleSystem* const> Enabled();
+
     void Reflect(FieldReader& reader) override;
     void Awake() override;
     // With playOnAwake, each activation plays the effect from its start.

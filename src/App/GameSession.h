@@ -1,0 +1,58 @@
+// The game's one boot sequence, shared by every mode that runs it (the window, the
+// headless runner, screenshots): resolve the data dir, open the log file, attach the
+// preference store, make the Application at the window's size and boot it. The
+// session owns all of that; the Application lives as long as the session.
+#pragma once
+
+#include "App/AttachedPreferences.h"
+#include "App/Options.h"
+
+#include "Engine/Core/Application.h"
+#include "Engine/Storage/InMemoryPreferenceStore.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace App
+{
+
+// The window's default size in logical pixels: portrait, as on a phone.
+inline constexpr int DefaultScreenWidth = 540;
+inline constexpr int DefaultScreenHeight = 960;
+// Game time per frame when a mode steps frames itself.
+inline constexpr float FixedFrameDelta = 1.0f / 60.0f;
+
+class SceneLoadFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class SaveData
+{
+    DataDir,   // the data dir's store: progress is kept
+    Throwaway, // an in-memory store: the run changes no saved file (unless --data-dir names one)
+};
+
+class GameSession
+{
+public:
+    // Throws what the boot throws (bad content, an unwritable data dir).
+    GameSession(const Options& options, SaveData saveData);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Engine::Application& Application() { return *_application; }
+    // One frame. Throws SceneLoadFailed when a scene load failed during it: the game without
+    // its scene is not the game, so no mode runs on.
+    void Tick(float delta);
+
+private:
+    std::optional<AttachedPreferences> _preferences;
+    std::unique_ptr<Engine::InMemoryPreferenceStore> _throwawayStore;
+    std::unique_ptr<Engine::Application> _application;
+};
+
+} // namespace App

@@ -1,0 +1,198 @@
+#include "Engine/Render/Backend/RendererBackend.h"
+
+#include "Engine/Log/Log.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Engine::Render
+{
+
+namespace
+{
+std::vector<RendererBackend*>& LiveBackends()
+{
+    static std::vector<RendererBackend*> backends;
+    return backends;
+}
+
+void LogSdl(void*, int, SDL_LogPriority priority, const char* message)
+{
+    const std::string text = std::string("SDL: ") + message;
+    if (priority >= SDL_LOG_PRIORITY_ERROR)
+    {
+        Log::Error(text);
+    }
+    else if (priority >= SDL_LOG_PRIORITY_WARN)
+    {
+        Log::Warning(text);
+    }
+    else
+    {
+        Log::Info(text);
+    }
+}
+} // namespace
+
+void RouteSdlLogToEngineLog()
+{
+    static const bool routed = []
+    {
+        SDL_LogSetOutputFunction(&LogSdl, nullptr);
+        return true;
+    }();
+    (void)routed;
+}
+
+RendererBackend::RendererBackend(SDL_Renderer* renderer, SDL_Surface* surface)
+    : _renderer(renderer), _surface(surface)
+{
+    _textures.reserve(256);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    LiveBackends().push_back(this);
+}
+
+RendererBackend::~RendererBackend()
+{
+    auto& backends = LiveBackends();
+    backends.erase(std::remove(backends.begin(), backends.end(), this), backends.end());
+    for (auto& [id, cached] : _textures)
+    {
+        SDL_DestroyTexture(cached.Native);
+    }
+    SDL_DestroyRenderer(_renderer);
+    if (_surface != nullptr)
+    {
+        SDL_FreeSurface(_surface);
+    }
+}
+
+void RendererBackend::ForgetDestroyedTextures()
+{
+    const std::vector<std::uint64_t> ids = Texture::TakeDestroyedIds();
+    for (RendererBackend* backend : LiveBackends())
+    {
+        for (const std::uint64_t id : ids)
+        {
+            backend->Forget(id);
+        }
+    }
+}
+
+int RendererBackend::Width() const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    return width;
+}
+
+int RendererBackend::Height() const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    return height;
+}
+
+void RendererBackend::Clear(const glm::vec4& color)
+{
+    const glm::u8vec4 bytes(glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, bytes.r, bytes.g, bytes.b, 255);
+    SDL_RenderClear(_renderer);
+}
+
+void RendererBackend::Forget(std::uint64_t textureId)
+{
+    const auto found = _textures.find(textureId);
+    if (found != _textures.end())
+    {
+        SDL_DestroyTexture(found->second.Native);
+        _textures.erase(found);
+    }
+}
+
+SDL_Texture* RendererBackend::Upload(const Texture& texture)
+{
+    CachedTexture& cached = _textures[texture.Id()];
+    if (cached.Native == nullptr)
+    {
+        cached.Native = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          texture.Width(), texture.Height());
+        if (cached.Native == nullptr)
+        {
+            Log::Error(std::string("SDL could not make a texture: ") + SDL_GetError());
+            _textures.erase(texture.Id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(cached.Native, SDL_BLENDMODE_BLEND);
+    }
+    if (cached.Version != texture.Version())
+    {
+        SDL_UpdateTexture(cached.Native, nullptr, texture.Pixels().data(),
+                          texture.Width() * static_cast<int>(sizeof(glm::u8vec4)));
+        cached.Version = texture.Version();
+    }
+    return cached.Native;
+}
+
+void RendererBackend::Draw(const DrawList& list)
+{
+    static_assert(sizeof(glm::u8vec4) == sizeof(SDL_Color));
+    if (list.Vertices.empty())
+    {
+        return;
+    }
+    const Vertex* vertices = list.Vertices.data();
+    const int vertexCount = static_cast<int>(list.Vertices.size());
+    bool clipped = false;
+    for (const DrawCommand& command : list.Commands)
+    {
+        if (command.IndexCount == 0)
+        {
+            continue;
+        }
+        SDL_Texture* texture = command.Source != nullptr ? Upload(*command.Source) : nullptr;
+        if (command.Source != nullptr && texture == nullptr)
+        {
+            continue;
+        }
+        if (command.Clip.z >= 0.0f)
+        {
+            const SDL_Rect rect{static_cast<int>(command.Clip.x), static_cast<int>(command.Clip.y),
+                                static_cast<int>(command.Clip.z), static_cast<int>(command.Clip.w)};
+            SDL_RenderSetClipRect(_renderer, &rect);
+            clipped = true;
+        }
+        else if (clipped)
+        {
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            clipped = false;
+        }
+        SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                              &vertices->Uv.x, sizeof(Vertex), vertexCount,
+                              list.Indices.data() + command.FirstIndex, static_cast<int>(command.IndexCount),
+                              sizeof(std::uint32_t));
+    }
+    if (clipped)
+    {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+}
+
+void RendererBackend::Finish()
+{
+    if (_surface != nullptr)
+    {
+        SDL_RenderFlush(_renderer);
+    }
+    else
+    {
+        SDL_RenderPresent(_renderer);
+    }
+}
+
+} // namespace Engine::Render

@@ -1,0 +1,182 @@
+#include "Engine/Render/Mesh.h"
+
+#include "Engine/Spline/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Render
+{
+
+namespace
+{
+constexpr float Pi = 3.14159265358979f;
+}
+
+glm::vec3 Mesh::FaceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) const
+{
+    if (_closedCenter == nullptr)
+    {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 normal = glm::cross(b - a, c - a);
+    const float length = glm::length(normal);
+    if (length <= 1e-12f)
+    {
+        return glm::vec3(0.0f);
+    }
+    normal /= length;
+    // Convex shape: outward is away from the centre, whatever the winding.
+    const glm::vec3 centroid = (a + b + c) / 3.0f;
+    return glm::dot(normal, centroid - *_closedCenter) < 0.0f ? -normal : normal;
+}
+
+void Mesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& color)
+{
+    FaceNormals.push_back(FaceNormal(a, b, c));
+    const auto first = static_cast<std::uint32_t>(Vertices.size());
+    Vertices.push_back({a, color});
+    Vertices.push_back({b, color});
+    Vertices.push_back({c, color});
+    Indices.insert(Indices.end(), {first, first + 1, first + 2});
+}
+
+void Mesh::AddFace(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                   const glm::vec4& color)
+{
+    const glm::vec3 normal = FaceNormal(a, b, c);
+    FaceNormals.insert(FaceNormals.end(), {normal, normal});
+    const auto first = static_cast<std::uint32_t>(Vertices.size());
+    Vertices.push_back({a, color});
+    Vertices.push_back({b, color});
+    Vertices.push_back({c, color});
+    Vertices.push_back({d, color});
+    Indices.insert(Indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+void Mesh::AddBox(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color)
+{
+    _closedCenter = &center;
+    const glm::vec3 h = size * 0.5f;
+    const auto corner = [&](float x, float y, float z)
+    { return center + glm::vec3(x * h.x, y * h.y, z * h.z); };
+    AddFace(corner(-1, 1, -1), corner(-1, 1, 1), corner(1, 1, 1), corner(1, 1, -1), color);     // top
+    AddFace(corner(-1, -1, -1), corner(1, -1, -1), corner(1, -1, 1), corner(-1, -1, 1), color); // bottom
+    AddFace(corner(-1, -1, -1), corner(-1, 1, -1), corner(1, 1, -1), corner(1, -1, -1), color); // front (-z)
+    AddFace(corner(1, -1, 1), corner(1, 1, 1), corner(-1, 1, 1), corner(-1, -1, 1), color);     // back (+z)
+    AddFace(corner(-1, -1, 1), corner(-1, 1, 1), corner(-1, 1, -1), corner(-1, -1, -1), color); // left
+    AddFace(corner(1, -1, -1), corner(1, 1, -1), corner(1, 1, 1), corner(1, -1, 1), color);     // right
+    _closedCenter = nullptr;
+}
+
+void Mesh::AddCylinder(const glm::vec3& center, float radius, float height, int segments,
+                       const glm::vec4& color)
+{
+    _closedCenter = &center;
+    segments = std::max(segments, 3);
+    const float halfHeight = height * 0.5f;
+    const glm::vec3 top = center + glm::vec3(0.0f, halfHeight, 0.0f);
+    const glm::vec3 bottom = center - glm::vec3(0.0f, halfHeight, 0.0f);
+    for (int i = 0; i < segments; ++i)
+    {
+        const float a0 = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * Pi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const glm::vec3 r0{std::cos(a0) * radius, 0.0f, std::sin(a0) * radius};
+        const glm::vec3 r1{std::cos(a1) * radius, 0.0f, std::sin(a1) * radius};
+        AddFace(bottom + r0, top + r0, top + r1, bottom + r1, color);
+        AddTriangle(top, top + r1, top + r0, color);
+        AddTriangle(bottom, bottom + r0, bottom + r1, color);
+    }
+    _closedCenter = nullptr;
+}
+
+void Mesh::AddSphere(const glm::vec3& center, float radius, int segments, const glm::vec4& color)
+{
+    _closedCenter = &center;
+    segments = std::max(segments, 4);
+    const int rings = std::max(segments / 2, 2);
+    const auto point = [&](int ring, int segment)
+    {
+        const float polar = Pi * static_cast<float>(ring) / static_cast<float>(rings);
+        const float azimuth = 2.0f * Pi * static_cast<float>(segment) / static_cast<float>(segments);
+        return center + radius * glm::vec3(std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                           std::sin(polar) * std::sin(azimuth));
+    };
+    for (int ring = 0; ring < rings; ++ring)
+    {
+        for (int segment = 0; segment < segments; ++segment)
+        {
+            const glm::vec3 a = point(ring, segment);
+            const glm::vec3 b = point(ring, segment + 1);
+            const glm::vec3 c = point(ring + 1, segment + 1);
+            const glm::vec3 d = point(ring + 1, segment);
+            if (ring == 0)
+            {
+                AddTriangle(a, c, d, color);
+            }
+            else if (ring == rings - 1)
+            {
+                AddTriangle(a, b, d, color);
+            }
+            else
+            {
+                AddFace(a, b, c, d, color);
+            }
+        }
+    }
+    _closedCenter = nullptr;
+}
+
+void Mesh::AddQuad(const glm::vec3& center, const glm::vec2& size, const glm::vec4& color)
+{
+    const glm::vec3 x{size.x * 0.5f, 0.0f, 0.0f};
+    const glm::vec3 z{0.0f, 0.0f, size.y * 0.5f};
+    AddFace(center - x - z, center - x + z, center + x + z, center + x - z, color);
+}
+
+void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, float step,
+                   const glm::vec4& color, const glm::vec4& stripeColor)
+{
+    const float length = spline.Length();
+    if (length <= 0.0f || step <= 0.0f)
+    {
+        return;
+    }
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / step)));
+    const float halfWidth = width * 0.5f;
+    const glm::vec3 down{0.0f, -thickness, 0.0f};
+    const auto edges = [&](float distance, glm::vec3& left, glm::vec3& right)
+    {
+        const float d = std::clamp(distance, 0.0f, length);
+        const float probe = std::min(0.01f, length * 0.5f);
+        const glm::vec3 ahead = spline.LocalPositionAt(std::min(d + probe, length));
+        const glm::vec3 behind = spline.LocalPositionAt(std::max(d - probe, 0.0f));
+        glm::vec3 direction = ahead - behind;
+        direction.y = 0.0f;
+        direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.0f, 0.0f, 1.0f);
+        const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction) * halfWidth;
+        const glm::vec3 centre = spline.LocalPositionAt(d);
+        left = centre - side;
+        right = centre + side;
+    };
+    glm::vec3 left0;
+    glm::vec3 right0;
+    edges(0.0f, left0, right0);
+    for (int i = 1; i <= steps; ++i)
+    {
+        glm::vec3 left1;
+        glm::vec3 right1;
+        edges(length * static_cast<float>(i) / static_cast<float>(steps), left1, right1);
+        const glm::vec4& band = (i % 2 == 0) ? stripeColor : color;
+        AddFace(left0, left1, right1, right0, band);
+        if (thickness > 0.0f)
+        {
+            AddFace(left0 + down, left1 + down, left1, left0, band * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
+            AddFace(right0, right1, right1 + down, right0 + down, band * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
+        }
+        left0 = left1;
+        right0 = right1;
+    }
+}
+
+} // namespace Engine::Render

@@ -1,0 +1,70 @@
+// Triangle meshes built by code, in an object's local space: boxes, cylinders, spheres,
+// quads and belts extruded along a spline. A Mesh is a plain value owned by whoever
+// built it (usually a ShapeRenderer); the renderer shades each triangle flat from its
+// face normal, so vertices carry only a position and a colour.
+#pragma once
+
+#include "Engine/Core/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine::Spline
+{
+class Spline;
+}
+
+namespace Engine::Render
+{
+
+struct MeshVertex
+{
+    glm::vec3 Position{0.0f};
+    glm::vec4 Color{1.0f};
+};
+
+class Mesh
+{
+public:
+    // Three indices per triangle.
+    std::vector<MeshVertex> Vertices;
+    std::vector<std::uint32_t> Indices;
+    // One per triangle: the unit normal pointing out of a closed shape, so the renderer can
+    // skip faces turned away from the camera; zero for a two-sided face (quads, belts).
+    std::vector<glm::vec3> FaceNormals;
+
+    int TriangleCount() const { return static_cast<int>(Indices.size() / 3); }
+    void Clear()
+    {
+        Vertices.clear();
+        Indices.clear();
+        FaceNormals.clear();
+    }
+
+    // Each builder appends to the mesh, so several shapes can share one.
+    // An axis-aligned box of `size` centred on `center`.
+    void AddBox(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color);
+    // A cylinder along local y, `height` tall, centred on `center`, with capped ends.
+    void AddCylinder(const glm::vec3& center, float radius, float height, int segments,
+                     const glm::vec4& color);
+    // A UV sphere; `segments` around, half as many rings.
+    void AddSphere(const glm::vec3& center, float radius, int segments, const glm::vec4& color);
+    // A flat rectangle in the local x-z plane facing +y.
+    void AddQuad(const glm::vec3& center, const glm::vec2& size, const glm::vec4& color);
+    // A flat belt `width` wide and `thickness` deep following the spline's curve, sampled
+    // every `step` local units, in the spline object's local space (put the renderer on
+    // the spline's own object). Alternating `color` and `stripeColor` bands mark each step.
+    void AddBelt(const Spline::Spline& spline, float width, float thickness, float step,
+                 const glm::vec4& color, const glm::vec4& stripeColor);
+
+private:
+    // Faces added while set belong to a convex closed shape around this centre.
+    const glm::vec3* _closedCenter = nullptr;
+
+    glm::vec3 FaceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) const;
+    void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& color);
+    void AddFace(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                 const glm::vec4& color);
+};
+
+} // namespace Engine::Render

@@ -1,0 +1,152 @@
+#include "Engine/Render/ShapeRenderer.h"
+
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Spline/Spline.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Engine::Render
+{
+
+namespace
+{
+std::vector<ShapeRenderer*>& EnabledRenderers()
+{
+    static std::vector<ShapeRenderer*> renderers;
+    return renderers;
+}
+} // namespace
+
+std::span<ShapeRenderer* const> ShapeRenderer::Enabled()
+{
+    return EnabledRenderers();
+}
+
+void ShapeRenderer::OnEnable()
+{
+    EnabledRenderers().push_back(this);
+}
+
+void ShapeRenderer::OnDisable()
+{
+    auto& renderers = EnabledRenderers();
+    renderers.erase(std::remove(renderers.begin(), renderers.end(), this), renderers.end());
+}
+
+void ShapeRenderer::SetShape(ShapeKind shape)
+{
+    _shape = shape;
+    _meshDirty = true;
+}
+
+void ShapeRenderer::SetSize(const glm::vec3& size)
+{
+    _size = size;
+    _meshDirty = true;
+}
+
+void ShapeRenderer::SetCenter(const glm::vec3& center)
+{
+    _center = center;
+    _meshDirty = true;
+}
+
+void ShapeRenderer::SetColor(const glm::vec4& color)
+{
+    _color = color;
+    _meshDirty = true;
+}
+
+void ShapeRenderer::SetBelt(Spline::Spline* spline, float width, float thickness, float step)
+{
+    if (!(step > 0.0f) || !(width > 0.0f) || thickness < 0.0f)
+    {
+        throw ArgumentException(
+            "ShapeRenderer belt needs a positive width and step and a thickness of at least 0");
+    }
+    _shape = ShapeKind::Belt;
+    _spline = Ref<Spline::Spline>(spline);
+    _beltWidth = width;
+    _beltThickness = thickness;
+    _beltStep = step;
+    _meshDirty = true;
+}
+
+const Mesh& ShapeRenderer::GetMesh()
+{
+    if (_meshDirty)
+    {
+        BuildMesh();
+        _meshDirty = false;
+    }
+    return _mesh;
+}
+
+glm::mat4 ShapeRenderer::LocalToWorldMatrix() const
+{
+    if (_shape == ShapeKind::Belt)
+    {
+        if (const Spline::Spline* spline = _spline.Get())
+        {
+            return spline->LocalToWorldMatrix();
+        }
+    }
+    return GetTransform().LocalToWorldMatrix();
+}
+
+void ShapeRenderer::BuildMesh()
+{
+    _mesh.Clear();
+    switch (_shape)
+    {
+    case ShapeKind::Box:
+        _mesh.AddBox(_center, _size, _color);
+        break;
+    case ShapeKind::Cylinder:
+        _mesh.AddCylinder(_center, _size.x * 0.5f, _size.y, _segments, _color);
+        break;
+    case ShapeKind::Sphere:
+        _mesh.AddSphere(_center, _size.x * 0.5f, _segments, _color);
+        break;
+    case ShapeKind::Quad:
+        _mesh.AddQuad(_center, {_size.x, _size.z}, _color);
+        break;
+    case ShapeKind::Belt:
+        if (const Spline::Spline* spline = _spline.Get())
+        {
+            _mesh.AddBelt(*spline, _beltWidth, _beltThickness, _beltStep, _color, _stripeColor);
+        }
+        break;
+    }
+}
+
+void ShapeRenderer::Reflect(FieldReader& reader)
+{
+    reader.Field("shape", _shape)
+        .Field("size", _size)
+        .Field("center", _center)
+        .Field("color", _color)
+        .Field("stripeColor", _stripeColor)
+        .Field("segments", _segments)
+        .Field("spline", _spline)
+        .Field("beltWidth", _beltWidth)
+        .Field("beltThickness", _beltThickness)
+        .Field("beltStep", _beltStep);
+    if (_segments < 3 || _segments > 128)
+    {
+        reader.Fail("ShapeRenderer segments must lie between 3 and 128");
+    }
+    if (!(_beltStep > 0.0f) || !(_beltWidth > 0.0f) || _beltThickness < 0.0f)
+    {
+        reader.Fail(
+            "ShapeRenderer belt needs a positive beltWidth and beltStep and a beltThickness of at least 0");
+    }
+    _meshDirty = true;
+}
+
+} // namespace Engine::Render
+
+LATTE_REGISTER_COMPONENT(Engine::Render::ShapeRenderer)

@@ -1,0 +1,92 @@
+// Draws a flat-shaded shape built by code (box, cylinder, sphere, quad, or a belt along
+// a spline) with the object's transform. Authored fields pick the shape, its size and
+// colours; the mesh is built on first use and kept until a field changes. Enabled
+// renderers are listed in Enabled() for the world pass (valid until one is enabled or disabled).
+#pragma once
+
+#include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Render/Mesh.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace Engine::Spline
+{
+class Spline;
+}
+
+namespace Engine::Render
+{
+
+enum class ShapeKind
+{
+    Box,
+    Cylinder,
+    Sphere,
+    Quad,
+    Belt,
+};
+
+class ShapeRenderer : public Component
+{
+public:
+    static std::span<ShapeRenderer* const> Enabled();
+
+    ShapeKind Shape() const { return _shape; }
+    void SetShape(ShapeKind shape);
+    // Box: the edge lengths. Cylinder: diameter (x) and height (y). Sphere: diameter (x). Quad: x and z.
+    const glm::vec3& Size() const { return _size; }
+    void SetSize(const glm::vec3& size);
+    // Offset of the shape's centre from the object's origin, in local units.
+    const glm::vec3& Center() const { return _center; }
+    void SetCenter(const glm::vec3& center);
+    const glm::vec4& Color() const { return _color; }
+    void SetColor(const glm::vec4& color);
+    // Belt: the spline it follows, its width and thickness, and the length of each colour band.
+    void SetBelt(Spline::Spline* spline, float width, float thickness, float step);
+
+    // The shape's mesh in local space (of the spline's object for a belt); built on demand.
+    const Mesh& GetMesh();
+    // Local to world of the mesh.
+    glm::mat4 LocalToWorldMatrix() const;
+    // Rebuilds the mesh at its next use (after moving a belt's waypoints, say).
+    void MarkMeshDirty() { _meshDirty = true; }
+
+    void Reflect(FieldReader& reader) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void BuildMesh();
+
+    ShapeKind _shape = ShapeKind::Box;
+    glm::vec3 _size{1.0f};
+    glm::vec3 _center{0.0f};
+    glm::vec4 _color{1.0f};
+    glm::vec4 _stripeColor{0.8f, 0.8f, 0.8f, 1.0f};
+    int _segments = 16;
+    Ref<Spline::Spline> _spline;
+    float _beltWidth = 0.6f;
+    float _beltThickness = 0.05f;
+    float _beltStep = 0.25f;
+    Mesh _mesh;
+    bool _meshDirty = true;
+};
+
+} // namespace Engine::Render
+
+template <> struct Engine::EnumNames<Engine::Render::ShapeKind>
+{
+    static constexpr std::array<std::pair<Engine::Render::ShapeKind, std::string_view>, 5> Values{{
+        {Engine::Render::ShapeKind::Box, "Box"},
+        {Engine::Render::ShapeKind::Cylinder, "Cylinder"},
+        {Engine::Render::ShapeKind::Sphere, "Sphere"},
+        {Engine::Render::ShapeKind::Quad, "Quad"},
+        {Engine::Render::ShapeKind::Belt, "Belt"},
+    }};
+};

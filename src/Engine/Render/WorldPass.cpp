@@ -1,0 +1,236 @@
+#include "Engine/Render/WorldPass.h"
+
+#include "Engine/Core/Transform.h"
+#include "Engine/Particles/ParticleSystem.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/ShapeRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Engine::Render
+{
+
+namespace
+{
+constexpr int DiscSides = 8;
+
+glm::u8vec4 ToBytes(const glm::vec4& color)
+{
+    const glm::vec4 clamped = glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return glm::u8vec4(clamped);
+}
+
+// Corners of a unit disc, computed once.
+const std::array<glm::vec2, DiscSides>& DiscCorners()
+{
+    static const std::array<glm::vec2, DiscSides> corners = []
+    {
+        std::array<glm::vec2, DiscSides> result{};
+        for (int i = 0; i < DiscSides; ++i)
+        {
+            const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(DiscSides);
+            result[static_cast<std::size_t>(i)] = {std::cos(angle), std::sin(angle)};
+        }
+        return result;
+    }();
+    return corners;
+}
+} // namespace
+
+void WorldPass::Build(const Camera& camera, int width, int height, DrawList& list)
+{
+    _vertices.clear();
+    _order.clear();
+    _width = static_cast<float>(width);
+    _height = static_cast<float>(height);
+    _worldToCamera = camera.WorldToCameraMatrix();
+    _projection = camera.ProjectionMatrix(height > 0 ? _width / _height : 1.0f);
+    _cameraPosition = camera.GetTransform().Position();
+    _cameraForward = camera.GetTransform().Forward();
+    _orthographic = camera.Orthographic();
+    _near = camera.NearClipPlane();
+    _far = camera.FarClipPlane();
+
+    AddShapes();
+    AddParticles();
+    Emit(list);
+}
+
+void WorldPass::AddShapes()
+{
+    for (ShapeRenderer* renderer : ShapeRenderer::Enabled())
+    {
+        if (!renderer->IsActiveAndEnabled())
+        {
+            continue;
+        }
+        const Mesh& mesh = renderer->GetMesh();
+        const glm::mat4 localToWorld = renderer->LocalToWorldMatrix();
+        const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
+        for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += 3, ++face)
+        {
+            const MeshVertex& va = mesh.Vertices[mesh.Indices[i]];
+            const MeshVertex& vb = mesh.Vertices[mesh.Indices[i + 1]];
+            const MeshVertex& vc = mesh.Vertices[mesh.Indices[i + 2]];
+            const glm::vec3 a = glm::vec3(localToWorld * glm::vec4(va.Position, 1.0f));
+            const glm::vec3 b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
+            const glm::vec3 c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
+            const glm::vec3 toCamera = _orthographic ? -_cameraForward : _cameraPosition - a;
+            glm::vec3 normal;
+            const glm::vec3& outward =
+                face < mesh.FaceNormals.size() ? mesh.FaceNormals[face] : glm::vec3(0.0f);
+            if (outward != glm::vec3(0.0f))
+            {
+                normal = glm::normalize(normalToWorld * outward);
+                // A closed shape's faces turned away are hidden by its front; skipping them
+                // also keeps large back faces from painting over nearer ones.
+                if (glm::dot(normal, toCamera) <= 0.0f)
+                {
+                    continue;
+                }
+            }
+            else
+            {
+                normal = glm::cross(b - a, c - a);
+                const float area = glm::length(normal);
+                if (area <= 1e-12f)
+                {
+                    continue;
+                }
+                normal /= area;
+                // Two-sided: light the side that faces the camera.
+                if (glm::dot(normal, toCamera) < 0.0f)
+                {
+                    normal = -normal;
+                }
+            }
+            const float diffuse = std::max(0.0f, glm::dot(normal, -_lightDirection));
+            const float light = _ambient + (1.0f - _ambient) * diffuse;
+            // One colour per triangle: the mean of its corners, lit.
+            const glm::vec4 base = (va.Color + vb.Color + vc.Color) / 3.0f;
+            const glm::u8vec4 color = ToBytes({glm::vec3(base) * light, base.a});
+            AddCameraTriangle(glm::vec3(_worldToCamera * glm::vec4(a, 1.0f)),
+                              glm::vec3(_worldToCamera * glm::vec4(b, 1.0f)),
+                              glm::vec3(_worldToCamera * glm::vec4(c, 1.0f)), color);
+        }
+    }
+}
+
+void WorldPass::AddParticles()
+{
+    const auto& corners = DiscCorners();
+    for (Particles::ParticleSystem* system : Particles::ParticleSystem::Enabled())
+    {
+        if (!system->IsActiveAndEnabled())
+        {
+            continue;
+        }
+        for (const Particles::Particle& particle : system->Particles())
+        {
+            const glm::vec3 centre = glm::vec3(_worldToCamera * glm::vec4(particle.Position, 1.0f));
+            const float radius = particle.Size * 0.5f;
+            if (centre.z - radius < _near || centre.z > _far || radius <= 0.0f)
+            {
+                continue;
+            }
+            const glm::u8vec4 color = ToBytes(particle.Color);
+            for (int i = 0; i < DiscSides; ++i)
+            {
+                const glm::vec2 p0 = corners[static_cast<std::size_t>(i)] * radius;
+                const glm::vec2 p1 = corners[static_cast<std::size_t>((i + 1) % DiscSides)] * radius;
+                QueueTriangle(centre, centre + glm::vec3(p1, 0.0f), centre + glm::vec3(p0, 0.0f), color);
+            }
+        }
+    }
+}
+
+void WorldPass::AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                                  glm::u8vec4 color)
+{
+    if (a.z > _far && b.z > _far && c.z > _far)
+    {
+        return;
+    }
+    const bool inA = a.z >= _near;
+    const bool inB = b.z >= _near;
+    const bool inC = c.z >= _near;
+    if (inA && inB && inC)
+    {
+        QueueTriangle(a, b, c, color);
+        return;
+    }
+    if (!inA && !inB && !inC)
+    {
+        return;
+    }
+    // Sutherland-Hodgman against the near plane: a triangle leaves three or four corners.
+    std::array<glm::vec3, 4> clipped{};
+    int count = 0;
+    const std::array<glm::vec3, 3> corners{a, b, c};
+    for (int i = 0; i < 3; ++i)
+    {
+        const glm::vec3& from = corners[static_cast<std::size_t>(i)];
+        const glm::vec3& to = corners[static_cast<std::size_t>((i + 1) % 3)];
+        const bool fromIn = from.z >= _near;
+        const bool toIn = to.z >= _near;
+        if (fromIn)
+        {
+            clipped[static_cast<std::size_t>(count++)] = from;
+        }
+        if (fromIn != toIn)
+        {
+            const float t = (_near - from.z) / (to.z - from.z);
+            clipped[static_cast<std::size_t>(count++)] = glm::mix(from, to, t);
+        }
+    }
+    for (int i = 1; i + 1 < count; ++i)
+    {
+        QueueTriangle(clipped[0], clipped[static_cast<std::size_t>(i)],
+                      clipped[static_cast<std::size_t>(i + 1)], color);
+    }
+}
+
+glm::vec2 WorldPass::ToPixels(const glm::vec3& cameraPoint) const
+{
+    const glm::vec4 clip = _projection * glm::vec4(cameraPoint, 1.0f);
+    const float w = clip.w != 0.0f ? clip.w : 1e-6f;
+    // Pixels with the origin at the top-left, as the draw lists use.
+    return {(clip.x / w + 1.0f) * 0.5f * _width, (1.0f - clip.y / w) * 0.5f * _height};
+}
+
+void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color)
+{
+    const auto first = static_cast<std::uint32_t>(_vertices.size());
+    _vertices.push_back({ToPixels(a), color, {0.0f, 0.0f}});
+    _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
+    _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
+    _order.push_back({(a.z + b.z + c.z) / 3.0f, first});
+}
+
+void WorldPass::Emit(DrawList& list)
+{
+    list.Clear();
+    // Far first; equal depths keep the order they were queued in.
+    std::sort(_order.begin(), _order.end(),
+              [](const SortKey& x, const SortKey& y)
+              { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); });
+    for (const SortKey& key : _order)
+    {
+        const auto first = static_cast<std::uint32_t>(list.Vertices.size());
+        list.Vertices.push_back(_vertices[key.FirstVertex]);
+        list.Vertices.push_back(_vertices[key.FirstVertex + 1]);
+        list.Vertices.push_back(_vertices[key.FirstVertex + 2]);
+        list.Indices.push_back(first);
+        list.Indices.push_back(first + 1);
+        list.Indices.push_back(first + 2);
+    }
+    if (!list.Indices.empty())
+    {
+        list.Commands.push_back(
+            {nullptr, 0, static_cast<std::uint32_t>(list.Indices.size()), {0.0f, 0.0f, -1.0f, 0.0f}});
+    }
+}
+
+} // namespace Engine::Render

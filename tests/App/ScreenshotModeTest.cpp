@@ -1,0 +1,83 @@
+// --screenshot as a user runs it with no display, and the window mode's answer when
+// there is no display to open it on.
+#include "Engine/Render/ImageFile.h"
+#include "Support/Command.h"
+#include "Support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace
+{
+
+// The test run may have a display; these runs must not.
+constexpr const char* NoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+
+TEST(ScreenshotModeTest, WritesAPortraitPictureOfTheCounterWithoutADisplay)
+{
+    Testing::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.Path() / "counter.png";
+    const std::string command = std::string(NoDisplay) + LATTE_GAME_BINARY + " --screenshot '" +
+                                file.string() + "' --at 0.5 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto picture = Engine::Render::LoadImageFile(file);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 540);
+    EXPECT_EQ(picture->Height(), 960);
+    std::set<std::uint32_t> colours;
+    for (const glm::u8vec4 pixel : picture->Pixels())
+    {
+        colours.insert(static_cast<std::uint32_t>(pixel.r) << 16 | static_cast<std::uint32_t>(pixel.g) << 8 |
+                       pixel.b);
+    }
+    EXPECT_GE(colours.size(), 3u);
+}
+
+TEST(ScreenshotModeTest, ChangesNoSavedFileUnlessADataDirIsNamed)
+{
+    Testing::TemporaryDirectory home;
+    const std::filesystem::path file = home.Path() / "shot.png";
+    const std::string command = "XDG_DATA_HOME='" + home.Path().string() + "' " + NoDisplay +
+                                LATTE_GAME_BINARY + " --screenshot '" + file.string() +
+                                "' --at 0 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "latte-line"));
+}
+
+TEST(ScreenshotModeTest, RefusesALevelTheCatalogueLacks)
+{
+    Testing::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    const auto result = Testing::RunGame("--screenshot '" + file.string() + "' --level Level999 --at 1");
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_NE(result.ErrorOutput.find("Level999 is not in the level catalogue"), std::string::npos)
+        << result.ErrorOutput;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PlayModeTest, WithoutADisplaySaysSoInOneLineAndFails)
+{
+    Testing::TemporaryDirectory dataDir;
+    const std::string errors = (dataDir.Path() / "errors.txt").string();
+    const std::string output = (dataDir.Path() / "output.txt").string();
+    const std::string command = std::string(NoDisplay) + LATTE_GAME_BINARY + " --data-dir '" +
+                                dataDir.Path().string() + "' >'" + output + "' 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    std::ifstream stream(errors);
+    std::string first;
+    std::string rest;
+    std::getline(stream, first);
+    std::getline(stream, rest, '\0');
+    EXPECT_NE(first.find("no display"), std::string::npos) << first;
+    EXPECT_NE(first.find("--headless"), std::string::npos) << first;
+    EXPECT_TRUE(rest.empty()) << rest;
+    EXPECT_EQ(std::filesystem::file_size(output), 0u);
+}
+
+} // namespace

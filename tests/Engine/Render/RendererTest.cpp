@@ -1,0 +1,250 @@
+// What the off-screen renderer draws through Application::Tick: world shapes where the
+// camera projects them, nothing from behind the camera, overlay canvases over the
+// world, particles, and the ray back through a drawn shape hitting it.
+#include "Engine/Particles/ParticleSystem.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/Physics.h"
+#include "Engine/Render/CanvasDrawSource.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Spline/Spline.h"
+#include "Support/AllocationCounter.h"
+#include "Support/RenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+using Engine::Object;
+using Testing::RenderFixture;
+
+// A tiny stand-in for a UI canvas: one rectangle in pixels (origin top-left), optionally textured.
+class RectangleSource : public Engine::Render::CanvasDrawSource
+{
+public:
+    RectangleSource(glm::vec4 rect, glm::u8vec4 color, int sortOrder = 0, bool worldSpace = false)
+        : Rect(rect), Color(color), Order(sortOrder), WorldSpace(worldSpace)
+    {
+        Engine::Render::CanvasDrawSource::Registered().push_back(this);
+    }
+    ~RectangleSource() override
+    {
+        auto& registered = Engine::Render::CanvasDrawSource::Registered();
+        registered.erase(std::remove(registered.begin(), registered.end(), this), registered.end());
+    }
+
+    void BuildDrawList(Engine::Render::DrawList& list, const Engine::Render::RenderView&) override
+    {
+        const auto first = static_cast<std::uint32_t>(list.Vertices.size());
+        const glm::vec2 corners[4] = {{Rect.x, Rect.y},
+                                      {Rect.x + Rect.z, Rect.y},
+                                      {Rect.x + Rect.z, Rect.y + Rect.w},
+                                      {Rect.x, Rect.y + Rect.w}};
+        const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            list.Vertices.push_back({corners[i], Color, uvs[i]});
+        }
+        const auto firstIndex = static_cast<std::uint32_t>(list.Indices.size());
+        list.Indices.insert(list.Indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        list.Commands.push_back({Source, firstIndex, 6, {0.0f, 0.0f, -1.0f, 0.0f}});
+        ++Builds;
+    }
+    int SortOrder() const override { return Order; }
+    bool IsWorldSpace() const override { return WorldSpace; }
+
+    glm::vec4 Rect;
+    glm::u8vec4 Color;
+    int Order;
+    bool WorldSpace;
+    const Engine::Render::Texture* Source = nullptr;
+    int Builds = 0;
+};
+
+class RendererTest : public RenderFixture
+{
+};
+
+TEST_F(RendererTest, ARedBoxDrawsRedWhereTheCameraProjectsItAndBackgroundElsewhere)
+{
+    const glm::vec3 position{1.5f, -2.0f, 10.0f};
+    AddBox(position, {1.0f, 0.0f, 0.0f, 1.0f});
+    Run(1);
+    const glm::vec3 screen = MainCamera->WorldToScreenPoint(position);
+    ASSERT_GT(screen.x, 300.0f); // right of centre and below it: the projection is not the identity
+    ASSERT_LT(screen.y, 400.0f);
+    EXPECT_PRED1(IsRedDominant, PixelAtScreen(screen));
+    EXPECT_EQ(PixelAtScreen({40.0f, 900.0f, 0.0f}), Background);
+    EXPECT_EQ(PixelAtWorld(position + glm::vec3(-4.0f, 4.0f, 0.0f)), Background);
+}
+
+TEST_F(RendererTest, TheNearerOfTwoOverlappingShapesIsOnTopWhateverTheOrderAdded)
+{
+    AddBox({0.0f, 0.0f, 6.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    AddBox({0.0f, 0.0f, 12.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, glm::vec3(4.0f));
+    Run(1);
+    EXPECT_PRED1(IsRedDominant, PixelAtWorld({0.0f, 0.0f, 6.0f}));
+    const glm::u8vec4 beside = PixelAtWorld({1.5f, 0.0f, 10.0f});
+    EXPECT_GT(beside.g, 100);
+    EXPECT_LT(beside.r, 40);
+}
+
+TEST_F(RendererTest, NothingBehindTheCameraDrawsAndShapesAcrossTheNearPlaneAreCut)
+{
+    AddBox({0.0f, 0.0f, -5.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, glm::vec3(3.0f));
+    Run(1);
+    EXPECT_EQ(NonBackgroundPixels(), 0);
+
+    // A long floor from behind the camera to far ahead: what is in front still draws.
+    AddBox({0.0f, -2.0f, 10.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {4.0f, 0.2f, 30.0f});
+    Run(1);
+    EXPECT_GT(NonBackgroundPixels(), 1000);
+    EXPECT_GT(PixelAtWorld({0.0f, -1.9f, 5.0f}).g, 100);
+}
+
+TEST_F(RendererTest, AnOverlayCanvasCoversTheWorldUnderIt)
+{
+    const glm::vec3 position{0.0f, 0.0f, 8.0f};
+    AddBox(position, {1.0f, 0.0f, 0.0f, 1.0f}, glm::vec3(2.0f));
+    Run(1);
+    const glm::vec3 screen = MainCamera->WorldToScreenPoint(position);
+    ASSERT_PRED1(IsRedDominant, PixelAtScreen(screen));
+
+    // The left half of the screen, a box's centre included.
+    RectangleSource overlay({0.0f, 0.0f, 280.0f, 960.0f}, {255, 255, 255, 255});
+    Run(1);
+    EXPECT_EQ(PixelAtScreen(screen), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_PRED1(IsRedDominant, PixelAtScreen(screen + glm::vec3(20.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(overlay.Builds, 1);
+}
+
+TEST_F(RendererTest, CanvasesDrawWorldSpaceFirstThenOverlaysBySortOrder)
+{
+    const glm::vec4 rect{100.0f, 100.0f, 50.0f, 50.0f};
+    RectangleSource top(rect, {0, 255, 0, 255}, 5);
+    RectangleSource bottom(rect, {255, 0, 0, 255}, -1);
+    RectangleSource world(rect, {0, 0, 255, 255}, 100, true);
+    Run(1);
+    EXPECT_EQ(Renderer->ReadPixel(120, 120), glm::u8vec4(0, 255, 0, 255));
+    top.Order = -5;
+    Run(1);
+    EXPECT_EQ(Renderer->ReadPixel(120, 120), glm::u8vec4(255, 0, 0, 255));
+}
+
+TEST_F(RendererTest, ATexturedCommandDrawsItsPixelsAndDeadTexturesLeaveTheCache)
+{
+    RectangleSource canvas({10.0f, 10.0f, 64.0f, 64.0f}, {255, 255, 255, 255});
+    auto texture = std::make_unique<Engine::Render::Texture>(2, 2);
+    for (glm::u8vec4& pixel : texture->Pixels())
+    {
+        pixel = {250, 200, 0, 255};
+    }
+    texture->MarkChanged();
+    canvas.Source = texture.get();
+    Run(1);
+    EXPECT_EQ(Renderer->ReadPixel(40, 40), glm::u8vec4(250, 200, 0, 255));
+    EXPECT_EQ(Renderer->CachedTextureCount(), 1);
+
+    for (glm::u8vec4& pixel : texture->Pixels())
+    {
+        pixel = {0, 200, 250, 255};
+    }
+    texture->MarkChanged();
+    Run(1);
+    EXPECT_EQ(Renderer->ReadPixel(40, 40), glm::u8vec4(0, 200, 250, 255));
+
+    canvas.Source = nullptr;
+    texture.reset();
+    Run(1);
+    EXPECT_EQ(Renderer->CachedTextureCount(), 0);
+}
+
+TEST_F(RendererTest, TheRayThroughABoxsProjectedCentreHitsThatBox)
+{
+    const glm::vec3 position{-1.0f, 1.5f, 9.0f};
+    AddBox(position, {1.0f, 0.0f, 0.0f, 1.0f});
+    Object& box = Object::Create("Solid");
+    box.GetTransform().SetPosition(position);
+    box.AddComponent<Engine::Physics::BoxCollider>().SetSize(glm::vec3(1.0f));
+    Object& decoy = Object::Create("Decoy");
+    decoy.GetTransform().SetPosition({1.0f, 1.5f, 9.0f});
+    decoy.AddComponent<Engine::Physics::BoxCollider>().SetSize(glm::vec3(1.0f));
+    Run(1);
+    const glm::vec3 screen = MainCamera->WorldToScreenPoint(position);
+    ASSERT_PRED1(IsRedDominant, PixelAtScreen(screen));
+
+    const Engine::Ray ray = MainCamera->ScreenPointToRay(screen);
+    Engine::Physics::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast(ray.Origin, ray.Direction, 100.0f, hit));
+    EXPECT_EQ(hit.ColliderObject, &box);
+    EXPECT_NEAR(hit.Point.z, position.z - 0.5f, 0.05f);
+}
+
+TEST_F(RendererTest, LiveParticlesDrawAndClearedOnesDoNot)
+{
+    Object& object = Object::Create("Effect");
+    object.GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+    auto& effect = object.AddComponent<Engine::Particles::ParticleSystem>();
+    effect.SetStartSpeed(0.0f);
+    effect.SetStartSize(1.0f);
+    effect.SetStartColor({1.0f, 0.9f, 0.2f, 1.0f});
+    effect.Emit(5);
+    Run(1);
+    const glm::u8vec4 centre = PixelAtWorld({0.0f, 0.0f, 10.0f});
+    EXPECT_GT(centre.r, 200);
+    EXPECT_GT(centre.g, 180);
+    EXPECT_GT(NonBackgroundPixels(), 50);
+
+    effect.Clear();
+    Run(1);
+    EXPECT_EQ(NonBackgroundPixels(), 0);
+}
+
+TEST_F(RendererTest, ABeltFollowsItsSpline)
+{
+    Object& path = Object::Create("Path");
+    auto& spline = path.AddComponent<Engine::Spline::Spline>();
+    Engine::Spline::SplineWaypoint start;
+    start.Position = {-3.0f, -2.0f, 8.0f};
+    Engine::Spline::SplineWaypoint end;
+    end.Position = {3.0f, -2.0f, 8.0f};
+    spline.SetWaypoints({start, end});
+    auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+    belt.SetColor({0.1f, 0.1f, 0.1f, 1.0f});
+    belt.SetBelt(&spline, 1.0f, 0.05f, 0.5f);
+    Run(1);
+    EXPECT_NE(PixelAtWorld({-2.0f, -2.0f, 8.0f}), Background);
+    EXPECT_NE(PixelAtWorld({2.0f, -2.0f, 8.0f}), Background);
+    EXPECT_EQ(PixelAtWorld({0.0f, -2.0f, 11.0f}), Background);
+}
+
+TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        AddBox({static_cast<float>(i % 5) - 2.0f, static_cast<float>(i / 5) - 2.0f, 10.0f},
+               {0.8f, 0.4f, 0.2f, 1.0f}, glm::vec3(0.5f));
+    }
+    Object& object = Object::Create("Effect");
+    object.GetTransform().SetPosition({0.0f, 0.0f, 8.0f});
+    auto& effect = object.AddComponent<Engine::Particles::ParticleSystem>();
+    effect.SetLooping(true);
+    effect.Emit(50);
+    RectangleSource overlay({0.0f, 0.0f, 100.0f, 100.0f}, {255, 255, 255, 128});
+    Run(3);
+    Testing::AllocationCounter allocations;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Renderer->RenderFrame();
+    }
+    EXPECT_EQ(allocations.Count(), 0u);
+}
+
+TEST(OffscreenRendererTest, RefusesAnEmptySurface)
+{
+    EXPECT_THROW(Engine::Render::Renderer::CreateOffscreen(0, 10), Engine::ArgumentException);
+}
+
+} // namespace
