@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Ref.h"
 #include "Engine/Render/Camera.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 namespace Game::CameraSystem
 {

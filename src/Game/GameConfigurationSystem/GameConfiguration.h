@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Engine/Core/Exceptions.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 namespace Game::Level::Scripts::Configuration
 {

@@ -4,7 +4,7 @@
 // controller's static events (Orvik::OrvikInput::Runtime::Scripts::OrvikInputController).
 #pragma once
 
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Orvik/OrvikInput/Runtime/Scripts/OrvikInputController.h"
 
 #include <optional>

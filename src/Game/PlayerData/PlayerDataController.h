@@ -5,7 +5,7 @@
 
 #include "Engine/Core/Event.h"
 #include "Game/GameId/LevelId.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/PlayerData/PlayerData.h"
 #include "Game/PlayerData/PlayerDataStore.h"
 

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <functional>
 #include <string_view>

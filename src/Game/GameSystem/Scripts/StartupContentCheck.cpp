@@ -6,7 +6,7 @@
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/GameSystem/Scripts/GameSystemConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/PlayerData/PlayerDataTemplate.h"

@@ -3,7 +3,7 @@
 // written only when the player changes it ("orvik_haptic_enabled").
 #pragma once
 
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <string_view>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Engine/Audio/AudioClip.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <array>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneManager.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/GameSystem/Scripts/Loop.h"
 #include "Support/GameFixture.h"
 

@@ -8,7 +8,7 @@
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/ParticlesSystem/Scripts/Data/ParticleId.h"
 #include "Game/PoolSystem/Runtime/Scripts/IPoolable.h"
 

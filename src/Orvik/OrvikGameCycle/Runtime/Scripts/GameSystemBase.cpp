@@ -1,4 +1,4 @@
-#include "Game/GameSystem/Scripts/GameSystemBase.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include "Engine/Core/TypeName.h"
 

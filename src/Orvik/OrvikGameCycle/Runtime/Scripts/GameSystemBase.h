@@ -2,6 +2,9 @@
 // template by the GameSystemManager, initialised and shut down per scene, and
 // driven by the loop dispatcher instead of the engine's per-frame callbacks.
 // GameSystemBase<> is the common base; GameSystemBase<T> adds the static Instance.
+// It belongs to the studio's game-cycle library, so that studio systems (the UI and input
+// controllers) can be systems too; it keeps the game framework's namespace, as every
+// system and the GameSystemManager know it by that name.
 #pragma once
 
 #include "Engine/Core/Component.h"
