@@ -2,7 +2,7 @@
 
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Application.h"
-#include "Engine/Physics/PhysicsBackend.h"
+#include "Engine/Physics/Backend/PhysicsBackend.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
 namespace Engine::Physics
