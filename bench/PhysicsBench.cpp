@@ -292,8 +292,30 @@ Counter& Scene(int cups, bool sensors)
     return *scene;
 }
 
-double Median(std::vector<double> values)
+// One figure per call of a benchmark function, with the iteration count of that call. The
+// library first calls each function with a few iterations to size the real runs; only the calls
+// with the final (largest) count are repetitions.
+struct Sample
 {
+    benchmark::IterationCount Iterations;
+    double Value;
+};
+
+double Median(const std::vector<Sample>& samples)
+{
+    std::vector<double> values;
+    benchmark::IterationCount most = 0;
+    for (const Sample& sample : samples)
+    {
+        most = std::max(most, sample.Iterations);
+    }
+    for (const Sample& sample : samples)
+    {
+        if (sample.Iterations == most)
+        {
+            values.push_back(sample.Value);
+        }
+    }
     if (values.empty())
     {
         return 0.0;
@@ -304,11 +326,11 @@ double Median(std::vector<double> values)
 }
 
 // Every repetition's figure, by what was measured; the summary prints medians.
-std::map<std::pair<int, bool>, std::vector<double>> stepMicros;
-std::map<std::pair<int, bool>, std::vector<double>> stepAllocations;
-std::map<std::pair<int, bool>, double> hitsPerStep;
-std::vector<double> engineRayMicros;
-std::vector<double> bulletRayMicros;
+std::map<std::pair<int, bool>, std::vector<Sample>> stepMicros;
+std::map<std::pair<int, bool>, std::vector<Sample>> stepAllocations;
+std::map<std::pair<int, bool>, std::vector<Sample>> hitsPerStep;
+std::vector<Sample> engineRayMicros;
+std::vector<Sample> bulletRayMicros;
 int engineRayHits = -1;
 int bulletRayHits = -1;
 
@@ -332,9 +354,10 @@ void BM_FixedStep(benchmark::State& state)
     counting = false;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perStep = static_cast<double>(allocations) / static_cast<double>(steps);
-    stepMicros[{cups, sensors}].push_back(seconds * 1e6 / static_cast<double>(steps));
-    stepAllocations[{cups, sensors}].push_back(perStep);
-    hitsPerStep[{cups, sensors}] = static_cast<double>(sensorHits) / static_cast<double>(steps);
+    stepMicros[{cups, sensors}].push_back({state.iterations(), seconds * 1e6 / static_cast<double>(steps)});
+    stepAllocations[{cups, sensors}].push_back({state.iterations(), perStep});
+    hitsPerStep[{cups, sensors}].push_back(
+        {state.iterations(), static_cast<double>(sensorHits) / static_cast<double>(steps)});
     state.counters["allocs/step"] = perStep;
     state.counters["sensorHits/step"] = static_cast<double>(sensorHits) / static_cast<double>(steps);
     state.counters["triggerCalls/step"] = static_cast<double>(triggerCalls) / static_cast<double>(steps);
@@ -364,8 +387,8 @@ void BM_EngineRays(benchmark::State& state)
         ++rounds;
     }
     engineRayMicros.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e6 /
-        static_cast<double>(rounds));
+        {state.iterations(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                                 1e6 / static_cast<double>(rounds)});
     engineRayHits = hits;
     state.counters["hits/round"] = hits;
 }
@@ -495,8 +518,8 @@ void BM_BulletRays(benchmark::State& state)
         ++rounds;
     }
     bulletRayMicros.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e6 /
-        static_cast<double>(rounds));
+        {state.iterations(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                                 1e6 / static_cast<double>(rounds)});
     bulletRayHits = hits;
     state.counters["hits/round"] = hits;
     for (auto& object : objects)
@@ -518,8 +541,7 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nFixed step (one Application::Tick), median of %zu repetition(s), microseconds:\n",
-                stepMicros.empty() ? std::size_t{0} : stepMicros.begin()->second.size());
+    std::printf("\nFixed step (one Application::Tick), medians over repetitions, microseconds:\n");
     std::printf("%6s %6s %12s %12s %12s %12s %10s\n", "cups", "zones", "no rays", "with rays", "allocs/step",
                 "hits/step", "goal");
     for (int cups : CupCounts)
@@ -547,7 +569,7 @@ int main(int argc, char** argv)
         }
         std::printf("%6d %6d %12.1f %12.1f %12.2f %12.1f %10s\n", cups, LanesFor(cups) * ZonesPerLane,
                     without != stepMicros.end() ? Median(without->second) : 0.0, withMedian, allocs,
-                    hitsPerStep.count({cups, true}) != 0 ? hitsPerStep[{cups, true}] : 0.0, goalText);
+                    hitsPerStep.count({cups, true}) != 0 ? Median(hitsPerStep[{cups, true}]) : 0.0, goalText);
     }
     if (!engineRayMicros.empty() && !bulletRayMicros.empty())
     {

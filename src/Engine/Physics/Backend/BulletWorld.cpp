@@ -21,6 +21,8 @@ constexpr int AllGroups = btBroadphaseProxy::AllFilter;
 constexpr float MinMass = 0.0001f;
 // A little spin damping, so a knocked body does not spin forever.
 constexpr float AngularDamping = 0.05f;
+// How far ahead a moving body's broadphase bounds reach, in halves of its size.
+constexpr float BoundsLookAhead = 1.0f;
 // Radius of the stand-in shape of a dynamic body that has no solid collider (it meets nothing).
 constexpr float PlaceholderRadius = 0.05f;
 
@@ -150,6 +152,10 @@ BulletWorld::Impl::Impl(const LayerMatrix& layers)
     World.getPairCache()->setOverlapFilterCallback(&Filter);
     // Bodies refresh their bounds when they move (SyncTransforms); Bullet need not sweep them all.
     World.setForceUpdateAllAabbs(false);
+    // A moved body's bounds in the tree reach half its size ahead in the direction it moves,
+    // so a cup sliding along its lane is re-filed (and its pairs searched) every few steps
+    // rather than every step.
+    Broadphase.setVelocityPrediction(BoundsLookAhead);
 }
 
 BulletWorld::BulletWorld(const LayerMatrix& layers, const std::vector<Collider*>& colliders,
@@ -204,6 +210,7 @@ void BulletWorld::BuildColliderBody(Collider& collider, bool kinematic)
     }
     body.setCollisionFlags(flags);
     const btTransform transform = ColliderTransform(pose, collider._center);
+    state.SyncedPose = pose;
     body.setWorldTransform(transform);
     body.setInterpolationWorldTransform(transform);
     body.setUserIndex(ColliderBody);
@@ -384,15 +391,20 @@ void BulletWorld::SyncColliders()
             continue; // part of a dynamic body's shape: the body moves it
         }
         const Pose pose = WorldPose(collider.GetTransform());
+        btRigidBody& body = *state.Body;
+        const int layer = LayerOf(collider.GetObject());
+        if (pose == state.SyncedPose && layer == body.getUserIndex2())
+        {
+            continue; // unchanged since the last sync: most of the scenery, every step
+        }
         if (pose.Scale != state.ShapeScale)
         {
             // A new shape for the new scale: the world rebuilds the collider's bodies.
             collider._world->RebuildCollider(collider);
             continue;
         }
-        btRigidBody& body = *state.Body;
         const btTransform transform = ColliderTransform(pose, collider._center);
-        const int layer = LayerOf(collider.GetObject());
+        state.SyncedPose = pose;
         if (layer != body.getUserIndex2())
         {
             body.setUserIndex2(layer);

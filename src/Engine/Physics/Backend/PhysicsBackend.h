@@ -44,6 +44,8 @@ struct Pose
     glm::vec3 Position{0.0f};
     glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 Scale{1.0f};
+
+    bool operator==(const Pose&) const = default;
 };
 Pose WorldPose(const Transform& transform);
 
@@ -56,6 +58,7 @@ struct ColliderBackend
     std::size_t Index = 0; // slot in the world's collider list
     std::unique_ptr<btCollisionShape> Shape;
     glm::vec3 ShapeScale{1.0f}; // world scale the shape was built for
+    Pose SyncedPose;            // world pose its own collision object was last moved to
     // The collider's own collision object; null while it is a child of a dynamic rigidbody's shape.
     std::unique_ptr<btRigidBody> Body;
     int ChildIndex = -1; // child of the dynamic rigidbody's shape, when Body is null
