@@ -133,7 +133,8 @@ private:
     std::vector<std::pair<Collider*, Collider*>> _contacts; // the backend's raw report, reused
     std::vector<TriggerEvent> _beginEvents;
     std::vector<TriggerEvent> _stayEvents;
-    std::unique_ptr<Detail::BulletWorld> _bullet; // last: it reads the lists above while it goes
+    // Declared last, so it goes first: the lists it reads outlive it.
+    std::unique_ptr<Detail::BulletWorld> _bullet;
 };
 
 } // namespace Engine::Physics
