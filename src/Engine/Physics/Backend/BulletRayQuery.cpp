@@ -76,6 +76,10 @@ public:
         default:
             return true;
         }
+        if (!_hitTriggers && (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0)
+        {
+            return true; // a trigger, kept in step with the collider by every rebuild
+        }
         auto& collider = *static_cast<Collider*>(object.getUserPointer());
         if (!Accepts(collider))
         {
@@ -135,11 +139,10 @@ private:
     void HitBox(Collider& collider, const btTransform& transform, const btBoxShape& box)
     {
         // Bullet's slab test, in the box's own frame; its normal points into the box.
-        const btTransform toLocal = transform.inverse();
         const btVector3 extent = box.getHalfExtentsWithMargin();
         btScalar fraction = 1.0f;
         btVector3 normal(0.0f, 0.0f, 0.0f);
-        if (btRayAabb(toLocal(_from), toLocal(_to), -extent, extent, fraction, normal))
+        if (btRayAabb(transform.invXform(_from), transform.invXform(_to), -extent, extent, fraction, normal))
         {
             Record(collider, fraction, transform.getBasis() * -normal);
         }
@@ -228,13 +231,32 @@ private:
     ShapeResults _shapes;
 };
 
+// Hands the collector each leaf whose bounds the ray meets; final, so the walk calls it directly.
+struct LeafVisitor final : btDbvt::ICollide
+{
+    explicit LeafVisitor(RayCollector& collector) : Collector(collector) {}
+    void Process(const btDbvtNode* leaf) override
+    {
+        Collector.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    RayCollector& Collector;
+};
+
 } // namespace
 
 int BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& unitDirection, float length,
                          RaycastHit* hits, int capacity, std::uint32_t layerMask, bool hitTriggers)
 {
     RayCollector collector(origin, unitDirection, length, hits, capacity, layerMask, hitTriggers);
-    _impl->Broadphase.rayTest(collector.From(), collector.To(), collector);
+    // The broadphase's two trees walked here rather than through btDbvtBroadphase::rayTest, so
+    // the leaf test is inlined into the walk; the stack is the world's, grown once.
+    const btVector3 none(0.0f, 0.0f, 0.0f);
+    LeafVisitor visitor(collector);
+    for (const btDbvt& tree : _impl->Broadphase.m_sets)
+    {
+        tree.rayTestInternal(tree.m_root, collector.From(), collector.To(), collector.m_rayDirectionInverse,
+                             collector.m_signs, collector.m_lambda_max, none, none, _impl->RayStack, visitor);
+    }
     return collector.Count();
 }
 

@@ -59,6 +59,7 @@ struct BulletWorld::Impl
     btSequentialImpulseConstraintSolver Solver;
     PairFilter Filter;
     btDiscreteDynamicsWorld World;
+    btAlignedObjectArray<const btDbvtNode*> RayStack; // the ray walk's stack, reused
     int DynamicBodies = 0; // rigidbodies simulated now; with none, a step is collision detection only
 };
 
