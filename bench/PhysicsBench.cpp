@@ -160,6 +160,9 @@ double GoalMicros(int cups)
 
 int sensorHits = 0;
 int triggerCalls = 0;
+// Shown beside the steady-state figures, to show the counting hooks see allocations at all.
+std::size_t largestBuildAllocations = 0;
+std::size_t largestWarmUpAllocations = 0;
 
 glm::vec3 SensorOrigin(const Engine::Transform& transform)
 {
@@ -274,6 +277,8 @@ struct Counter
         }
         WarmUpAllocations = allocations;
         counting = false;
+        largestBuildAllocations = std::max(largestBuildAllocations, BuildAllocations);
+        largestWarmUpAllocations = std::max(largestWarmUpAllocations, WarmUpAllocations);
     }
 
     int ZoneCount() const { return LanesFor(CupCount) * ZonesPerLane; }
@@ -571,6 +576,9 @@ int main(int argc, char** argv)
                     without != stepMicros.end() ? Median(without->second) : 0.0, withMedian, allocs,
                     hitsPerStep.count({cups, true}) != 0 ? Median(hitsPerStep[{cups, true}]) : 0.0, goalText);
     }
+    std::printf(
+        "(heap allocations seen while building the largest scene: %zu, during its %d warm-up steps: %zu)\n",
+        largestBuildAllocations, WarmUpSteps, largestWarmUpAllocations);
     if (!engineRayMicros.empty() && !bulletRayMicros.empty())
     {
         const double engine = Median(engineRayMicros);

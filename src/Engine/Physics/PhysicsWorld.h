@@ -74,8 +74,9 @@ public:
     void SetQueriesHitTriggers(bool hitTriggers) { _queriesHitTriggers = hitTriggers; }
 
     // Casts a ray and writes up to `capacity` hits into `hits`, nearest first; returns how many.
-    // Only colliders on layers in `layerMask` count, and a ray that starts inside a collider does
-    // not hit it. `direction` need not be unit length; a zero direction hits nothing. Allocates nothing.
+    // Only colliders on layers in `layerMask` count (an object's layer as of the last step or
+    // SyncTransforms, as for contacts), and a ray that starts inside a collider does not hit it. `direction`
+    // need not be unit length; a zero direction hits nothing. Allocates nothing.
     int Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hits,
                 int capacity, std::int32_t layerMask = AllLayers,
                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -76,15 +76,14 @@ public:
         default:
             return true;
         }
-        if (!_hitTriggers && (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0)
-        {
-            return true; // a trigger, kept in step with the collider by every rebuild
-        }
-        auto& collider = *static_cast<Collider*>(object.getUserPointer());
-        if (!Accepts(collider))
+        // The layer as of the last sync, and the trigger flag kept in step by every rebuild: both
+        // on the collision object, so what the mask rejects costs no further look.
+        if (((_layerMask >> object.getUserIndex2()) & 1u) == 0 ||
+            (!_hitTriggers && (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0))
         {
             return true;
         }
+        auto& collider = *static_cast<Collider*>(object.getUserPointer());
         const btCollisionShape& shape = *object.getCollisionShape();
         switch (shape.getShapeType())
         {
@@ -252,8 +251,13 @@ int BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& unitDirection
     // the leaf test is inlined into the walk; the stack is the world's, grown once.
     const btVector3 none(0.0f, 0.0f, 0.0f);
     LeafVisitor visitor(collector);
-    for (const btDbvt& tree : _impl->Broadphase.m_sets)
+    for (int set = 0; set < 2; ++set)
     {
+        const btDbvt& tree = _impl->Broadphase.m_sets[set];
+        if ((layerMask & _impl->TreeLayers[set]) == 0)
+        {
+            continue; // nothing in this tree is on a layer the ray looks for
+        }
         tree.rayTestInternal(tree.m_root, collector.From(), collector.To(), collector.m_rayDirectionInverse,
                              collector.m_signs, collector.m_lambda_max, none, none, _impl->RayStack, visitor);
     }

@@ -44,17 +44,61 @@ btTransform ColliderTransform(const Pose& pose, const glm::vec3& center)
     return btTransform(ToBullet(pose.Rotation), ToBullet(origin));
 }
 
+std::uint32_t LayerBits(const btCollisionObject& object)
+{
+    return object.getUserIndex() == RigidbodyBody ? ~0u : 1u << object.getUserIndex2();
+}
+
 // Removes a body and adds it back with the same filter, so the broadphase finds its pairs anew.
-void Readd(btDiscreteDynamicsWorld& world, btRigidBody& body)
+void Readd(BulletWorld::Impl& impl, btRigidBody& body)
 {
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     const int group = proxy != nullptr ? proxy->m_collisionFilterGroup : DefaultGroup;
     const int mask = proxy != nullptr ? proxy->m_collisionFilterMask : AllGroups;
-    world.removeRigidBody(&body);
-    world.addRigidBody(&body, group, mask);
+    impl.World.removeRigidBody(&body);
+    impl.World.addRigidBody(&body, group, mask);
+    impl.MarkMoving(body);
 }
 
 } // namespace
+
+void BulletWorld::Impl::MarkMoving(const btCollisionObject& object)
+{
+    TreeLayers[0] |= LayerBits(object);
+}
+
+void BulletWorld::Impl::RecountTreeLayers(const std::vector<Collider*>& colliders,
+                                          const std::vector<Rigidbody*>& rigidbodies)
+{
+    std::uint32_t layers[2] = {0u, 0u};
+    auto count = [&](const btCollisionObject& object)
+    {
+        const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+        if (proxy != nullptr)
+        {
+            layers[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0] |= LayerBits(object);
+        }
+    };
+    for (const Collider* collider : colliders)
+    {
+        if (collider->_backend->Body)
+        {
+            count(*collider->_backend->Body);
+        }
+    }
+    if (DynamicBodies > 0)
+    {
+        for (const Rigidbody* body : rigidbodies)
+        {
+            if (body->_backend->Body)
+            {
+                count(*body->_backend->Body);
+            }
+        }
+    }
+    TreeLayers[0] = layers[0];
+    TreeLayers[1] = layers[1];
+}
 
 Pose WorldPose(const Transform& transform)
 {
@@ -220,6 +264,7 @@ void BulletWorld::BuildColliderBody(Collider& collider, bool kinematic)
                            ? static_cast<int>(collider._attachedRigidbody->_backend->Id)
                            : 0);
     _impl->World.addRigidBody(&body, DefaultGroup, AllGroups);
+    _impl->MarkMoving(body);
     if (kinematic)
     {
         // Kinematic bodies must stay awake, or sleeping pairs of them drop out of the narrow phase.
@@ -316,6 +361,7 @@ void BulletWorld::BuildRigidbody(Rigidbody& body)
     simulated.setFlags(simulated.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     const bool meetsAnything = !state.Children.empty();
     _impl->World.addRigidBody(&simulated, meetsAnything ? DefaultGroup : 0, meetsAnything ? AllGroups : 0);
+    _impl->MarkMoving(simulated);
     simulated.setLinearVelocity(ToBullet(body._velocity));
     simulated.setAngularVelocity(ToBullet(body._angularVelocity));
     ApplyGravity(body);
@@ -345,7 +391,6 @@ void BulletWorld::TearDownRigidbody(Rigidbody& body)
 
 void BulletWorld::ReaddAll()
 {
-    btDiscreteDynamicsWorld& world = _impl->World;
     std::vector<btRigidBody*> bodies;
     for (Collider* collider : _colliders)
     {
@@ -363,7 +408,7 @@ void BulletWorld::ReaddAll()
     }
     for (btRigidBody* body : bodies)
     {
-        Readd(world, *body);
+        Readd(*_impl, *body);
     }
 }
 
@@ -409,7 +454,7 @@ void BulletWorld::SyncColliders()
         {
             body.setUserIndex2(layer);
             body.setWorldTransform(transform);
-            Readd(world, body);
+            Readd(*_impl, body);
             continue;
         }
         if (!(transform == body.getWorldTransform()))
@@ -421,6 +466,7 @@ void BulletWorld::SyncColliders()
             }
             // Only what moved gets new bounds; the step does not sweep every body.
             world.updateSingleAabb(&body);
+            _impl->MarkMoving(body);
         }
     }
 }
@@ -443,7 +489,7 @@ void BulletWorld::SyncDynamicBodies()
         if (layer != simulated.getUserIndex2())
         {
             simulated.setUserIndex2(layer);
-            Readd(_impl->World, simulated);
+            Readd(*_impl, simulated);
         }
         // Someone moved the transform since we wrote it: the body jumps there.
         const Pose pose = WorldPose(body->GetTransform());
@@ -467,6 +513,7 @@ void BulletWorld::Step(float dt)
     {
         // One step of exactly dt: the application already runs a fixed-step accumulator.
         world.stepSimulation(dt, 0);
+        _impl->RecountTreeLayers(_colliders, _rigidbodies);
         return;
     }
     // Nothing to simulate (every body static or kinematic, as on a counter of cups): only
@@ -477,6 +524,7 @@ void BulletWorld::Step(float dt)
     world.computeOverlappingPairs();
     _impl->Dispatch.dispatchAllCollisionPairs(world.getBroadphase()->getOverlappingPairCache(), info,
                                               &_impl->Dispatch);
+    _impl->RecountTreeLayers(_colliders, _rigidbodies);
 }
 
 void BulletWorld::WriteBackDynamicBodies()

@@ -60,6 +60,15 @@ struct BulletWorld::Impl
     PairFilter Filter;
     btDiscreteDynamicsWorld World;
     btAlignedObjectArray<const btDbvtNode*> RayStack; // the ray walk's stack, reused
+    // Layers (as bits) of the bodies in each of the broadphase's two trees: moving bodies and
+    // those that have rested for a while. Exact after each step, widened as bodies move or join
+    // in between; a ray whose mask misses a tree's layers skips that tree. A dynamic body counts
+    // as every layer, since its colliders may differ.
+    std::uint32_t TreeLayers[2] = {~0u, ~0u};
+
+    void MarkMoving(const btCollisionObject& object);
+    void RecountTreeLayers(const std::vector<Collider*>& colliders,
+                           const std::vector<Rigidbody*>& rigidbodies);
     int DynamicBodies = 0; // rigidbodies simulated now; with none, a step is collision detection only
 };
 

@@ -131,9 +131,10 @@ public:
     // dynamic rigidbody's body.
     static Collider* ColliderOf(const btCollisionObject& object, int child);
 
-private:
+    // Bullet's objects; defined in BulletWorld.h, for the Backend sources.
     struct Impl;
 
+private:
     void SyncColliders();
     void SyncDynamicBodies();
     void ClearTriggerManifolds();
