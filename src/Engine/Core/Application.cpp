@@ -192,6 +192,7 @@ void Application::Boot()
     RunStartupHooks(StartupPhase::AfterFirstScene);
 }
 
+// Stage 1: FixedUpdate, the physics step, then the step's trigger events, per fixed step.
 void Application::RunFixedSteps()
 {
     const double step = Time::FixedDeltaTime();
@@ -288,6 +289,7 @@ void Application::DeliverTriggerEvents()
     }
 }
 
+// The frame order documented in Application.h, stage by stage.
 void Application::Tick(float realDelta)
 {
     Time::BeginFrame(realDelta);

@@ -1,7 +1,7 @@
-// Ray queries on the Bullet world: the broadphase walks its trees and hands us every proxy
-// the ray's bounds meet; we filter by layer and trigger flag before any shape test, answer
-// boxes and spheres (every cup and zone) exactly ourselves, and leave other shapes to
-// Bullet's single-object ray test.
+// Ray queries on the Bullet world: we walk the broadphase's trees (skipping a tree with
+// nothing on the ray's layers), filter each leaf the ray meets by layer and trigger flag
+// before any shape test, answer boxes and spheres (every cup and zone) exactly ourselves,
+// and leave other shapes to Bullet's single-object ray test.
 #include "Engine/Core/Object.h"
 #include "Engine/Physics/Backend/BulletMath.h"
 #include "Engine/Physics/Backend/BulletWorld.h"
@@ -24,7 +24,8 @@ int LayerOf(const Object& object)
 }
 
 // Writes the hits of one ray into the caller's buffer, nearest first, keeping the nearest
-// `capacity` of them; once the buffer is full the walk skips anything farther.
+// `capacity` of them; once the buffer is full anything farther is dropped unrecorded. The
+// walk reads the ray's inverse direction, signs and length from the Bullet base.
 class RayCollector final : public btBroadphaseRayCallback
 {
 public:
