@@ -22,7 +22,7 @@ constexpr float MinMass = 0.0001f;
 // A little spin damping, so a knocked body does not spin forever.
 constexpr float AngularDamping = 0.05f;
 // How far ahead a moving body's broadphase bounds reach, in halves of its size.
-constexpr float BoundsLookAhead = 1.0f;
+constexpr float BoundsLookAhead = 2.0f;
 // Radius of the stand-in shape of a dynamic body that has no solid collider (it meets nothing).
 constexpr float PlaceholderRadius = 0.05f;
 
@@ -196,7 +196,7 @@ BulletWorld::Impl::Impl(const LayerMatrix& layers)
     World.getPairCache()->setOverlapFilterCallback(&Filter);
     // Bodies refresh their bounds when they move (SyncTransforms); Bullet need not sweep them all.
     World.setForceUpdateAllAabbs(false);
-    // A moved body's bounds in the tree reach half its size ahead in the direction it moves,
+    // A moved body's bounds in the tree reach its whole size ahead in the direction it moves,
     // so a cup sliding along its lane is re-filed (and its pairs searched) every few steps
     // rather than every step.
     Broadphase.setVelocityPrediction(BoundsLookAhead);
