@@ -9,7 +9,10 @@
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
 #include "Engine/Tween/TweenManager.h"
 
 #include <algorithm>
@@ -143,6 +146,7 @@ void Application::Boot()
     RunStartupHooks(StartupPhase::AfterFirstScene);
 }
 
+// Stage 1: FixedUpdate, the physics step, then the step's trigger events, per fixed step.
 void Application::RunFixedSteps()
 {
     const double step = Time::FixedDeltaTime();
@@ -154,6 +158,7 @@ void Application::RunFixedSteps()
         Time::BeginFixedStep();
         _world->FixedUpdate();
         _physics->FixedStep(static_cast<float>(step));
+        DeliverTriggerEvents();
         Time::EndFixedStep();
         _fixedAccumulator -= step;
         ++steps;
@@ -165,6 +170,80 @@ void Application::RunFixedSteps()
     }
 }
 
+void Application::DeliverTriggerEvents()
+{
+    const auto& begins = _physics->TriggerBeginEvents();
+    const auto& stays = _physics->TriggerStayEvents();
+    // Callbacks may switch colliders off (their events then read as gone) or destroy objects
+    // (deferred to the end of the frame, but skipped from now on): re-read the event before
+    // every call. The lists themselves keep their size until the next step.
+    auto deliver = [](const Physics::TriggerEvent& event, bool stay)
+    {
+        auto notifyObject = [&](Object& object, Physics::Collider& other)
+        {
+            if (object.IsDestroying() || !object.ActiveInHierarchy())
+            {
+                return;
+            }
+            const auto& components = object.Components();
+            for (std::size_t i = 0; i < components.size() && event.A != nullptr; ++i)
+            {
+                Component& component = *components[i];
+                if (component.IsDestroying() || !component.IsActiveAndEnabled())
+                {
+                    continue;
+                }
+                try
+                {
+                    if (stay)
+                    {
+                        component.OnTriggerStay(other);
+                    }
+                    else
+                    {
+                        component.OnTriggerEnter(other);
+                    }
+                }
+                catch (...)
+                {
+                    Log::CurrentException();
+                }
+            }
+        };
+        auto notifySide = [&](bool sideA)
+        {
+            if (event.A == nullptr)
+            {
+                return;
+            }
+            Physics::Collider& self = sideA ? *event.A : *event.B;
+            Physics::Collider& other = sideA ? *event.B : *event.A;
+            Object& own = self.GetObject();
+            notifyObject(own, other);
+            if (event.A == nullptr)
+            {
+                return;
+            }
+            if (Physics::Rigidbody* body = self.AttachedRigidbody();
+                body != nullptr && &body->GetObject() != &own)
+            {
+                notifyObject(body->GetObject(), other);
+            }
+        };
+        notifySide(true);
+        notifySide(false);
+    };
+    std::size_t begin = 0;
+    std::size_t stay = 0;
+    while (begin < begins.size() || stay < stays.size())
+    {
+        const bool enter =
+            stay >= stays.size() || (begin < begins.size() && begins[begin].Order < stays[stay].Order);
+        deliver(enter ? begins[begin++] : stays[stay++], !enter);
+    }
+}
+
+// The frame order documented in Application.h, stage by stage.
 void Application::Tick(float realDelta)
 {
     Time::BeginFrame(realDelta);

@@ -4,7 +4,8 @@
 //   0. input: events fed since the last frame become this frame's state;
 //   1. fixed steps while the accumulator allows (at most MaxFixedStepsPerFrame):
 //      FixedUpdate of components (the loop dispatcher's physics pass among them),
-//      then physics sync and simulate, then trigger enter/stay callbacks;
+//      then physics sync and simulate, then delivery of the step's trigger events
+//      (OnTriggerEnter / OnTriggerStay, in the order DeliverTriggerEvents documents);
 //   2. scene-load completions, Start of new components, Update of components
 //      (the dispatcher's frame pass among them), then tweens (scaled and unscaled);
 //   3. LateUpdate of components (the dispatcher's late pass among them);
@@ -107,6 +108,11 @@ public:
 private:
     void RunStartupHooks(StartupPhase phase);
     void RunFixedSteps();
+    // Hands the last physics step's trigger events to components, pair by pair in the step's
+    // order: for each pair, collider A's side then B's; for a side, the components of the
+    // collider's object, then those of its rigidbody's object when that is another object.
+    // A pair whose collider left the world meanwhile is skipped from there on.
+    void DeliverTriggerEvents();
 
     static inline Application* _current = nullptr;
 

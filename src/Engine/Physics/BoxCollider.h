@@ -16,7 +16,7 @@ public:
     void Reflect(FieldReader& reader) override;
 
 protected:
-    std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;
+    ShapeDesc DescribeShape(const glm::vec3& scale) const override;
 
 private:
     glm::vec3 _size{1.0f};

@@ -3,7 +3,6 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Physics/Backend/BulletIncludes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,23 +47,18 @@ void CapsuleCollider::Reflect(FieldReader& reader)
     _direction = direction;
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const glm::vec3& scale) const
+ShapeDesc CapsuleCollider::DescribeShape(const glm::vec3& scale) const
 {
     const glm::vec3 size = glm::abs(scale);
     const int across1 = (_direction + 1) % 3;
     const int across2 = (_direction + 2) % 3;
-    const float radius = std::max(std::abs(_radius) * std::max(size[across1], size[across2]), 1e-4f);
-    // Our height runs cap to cap; Bullet's is the straight part between the caps' centres.
-    const float straight = std::max(std::abs(_height) * size[_direction] - 2.0f * radius, 0.0f);
-    switch (_direction)
-    {
-    case 0:
-        return std::make_unique<btCapsuleShapeX>(radius, straight);
-    case 2:
-        return std::make_unique<btCapsuleShapeZ>(radius, straight);
-    default:
-        return std::make_unique<btCapsuleShape>(radius, straight);
-    }
+    ShapeDesc shape;
+    shape.Kind = ShapeKind::Capsule;
+    shape.Axis = _direction;
+    shape.Radius = std::max(std::abs(_radius) * std::max(size[across1], size[across2]), 1e-4f);
+    // Never shorter than its two caps.
+    shape.Height = std::max(std::abs(_height) * size[_direction], 2.0f * shape.Radius);
+    return shape;
 }
 
 } // namespace Engine::Physics

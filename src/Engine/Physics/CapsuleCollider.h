@@ -21,7 +21,7 @@ public:
     void Reflect(FieldReader& reader) override;
 
 protected:
-    std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const override;
+    ShapeDesc DescribeShape(const glm::vec3& scale) const override;
 
 private:
     float _radius = 0.5f;

@@ -6,9 +6,9 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 
-#include <memory>
+#include "Engine/Physics/ShapeDesc.h"
 
-class btCollisionShape;
+#include <memory>
 
 namespace Engine::Physics
 {
@@ -18,7 +18,8 @@ class Rigidbody;
 namespace Detail
 {
 struct ColliderBackend;
-}
+class BulletWorld;
+} // namespace Detail
 
 class Collider : public Component
 {
@@ -44,14 +45,15 @@ public:
     void OnDisable() override;
 
 protected:
-    // A new Bullet shape of this collider's size at world scale `scale`, centred on the
-    // collider's origin. Called when the collider joins the world and after size changes.
-    virtual std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale) const = 0;
+    // This collider's shape at world scale `scale`, centred on the collider's origin. Asked
+    // when the collider joins the world and after size changes.
+    virtual ShapeDesc DescribeShape(const glm::vec3& scale) const = 0;
     // Subclasses call this after changing a size, so a registered collider rebuilds its shape.
     void ShapeChanged();
 
 private:
     friend class PhysicsWorld;
+    friend class Detail::BulletWorld;
 
     bool _isTrigger = false;
     glm::vec3 _center{0.0f};

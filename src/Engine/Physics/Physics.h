@@ -11,8 +11,8 @@
 namespace Engine::Physics
 {
 
-// Up to `capacity` hits along the ray written into `hits`, nearest first; returns how many. Allocates
-// nothing.
+// Up to `capacity` hits along the ray written into `hits`, nearest first; returns how many. Objects
+// count on their layer as of the last fixed step or SyncTransforms. Allocates nothing.
 int Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hits,
             int capacity, std::int32_t layerMask = AllLayers,
             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -11,9 +11,6 @@ LATTE_REGISTER_COMPONENT(Engine::Physics::Rigidbody)
 namespace Engine::Physics
 {
 
-using Detail::ToBullet;
-using Detail::ToGlm;
-
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody()
@@ -53,7 +50,7 @@ void Rigidbody::SetUseGravity(bool useGravity)
 void Rigidbody::SetMass(float mass)
 {
     _mass = mass;
-    if (_world != nullptr && _backend->Body)
+    if (_world != nullptr && Detail::IsSimulated(_backend.get()))
     {
         _world->RebuildRigidbody(*this);
     }
@@ -61,53 +58,46 @@ void Rigidbody::SetMass(float mass)
 
 glm::vec3 Rigidbody::Velocity() const
 {
-    return _backend && _backend->Body ? ToGlm(_backend->Body->getLinearVelocity()) : _velocity;
+    return Detail::IsSimulated(_backend.get()) ? Detail::LinearVelocity(*_backend) : _velocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity)
 {
     _velocity = velocity;
-    if (_backend && _backend->Body)
+    if (Detail::IsSimulated(_backend.get()))
     {
-        _backend->Body->setLinearVelocity(ToBullet(velocity));
-        _backend->Body->activate(true);
+        Detail::SetLinearVelocity(*_backend, velocity);
     }
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const
 {
-    return _backend && _backend->Body ? ToGlm(_backend->Body->getAngularVelocity()) : _angularVelocity;
+    return Detail::IsSimulated(_backend.get()) ? Detail::AngularVelocity(*_backend) : _angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& velocity)
 {
     _angularVelocity = velocity;
-    if (_backend && _backend->Body)
+    if (Detail::IsSimulated(_backend.get()))
     {
-        _backend->Body->setAngularVelocity(ToBullet(velocity));
-        _backend->Body->activate(true);
+        Detail::SetAngularVelocity(*_backend, velocity);
     }
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& impulse, const glm::vec3& worldPoint)
 {
-    if (!_backend || !_backend->Body)
+    if (Detail::IsSimulated(_backend.get()))
     {
-        return;
+        Detail::ApplyImpulse(*_backend, impulse, worldPoint);
     }
-    btRigidBody& body = *_backend->Body;
-    body.applyImpulse(ToBullet(impulse), ToBullet(worldPoint) - body.getCenterOfMassPosition());
-    body.activate(true);
 }
 
 void Rigidbody::AddForce(const glm::vec3& impulse)
 {
-    if (!_backend || !_backend->Body)
+    if (Detail::IsSimulated(_backend.get()))
     {
-        return;
+        Detail::ApplyCentralImpulse(*_backend, impulse);
     }
-    _backend->Body->applyCentralImpulse(ToBullet(impulse));
-    _backend->Body->activate(true);
 }
 
 void Rigidbody::Reflect(FieldReader& reader)

@@ -15,7 +15,8 @@ class PhysicsWorld;
 namespace Detail
 {
 struct RigidbodyBackend;
-}
+class BulletWorld;
+} // namespace Detail
 
 class Rigidbody : public Component
 {
@@ -56,6 +57,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class Detail::BulletWorld;
 
     bool _isKinematic = false;
     bool _useGravity = true;

@@ -2,7 +2,6 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Physics/Backend/BulletIncludes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +23,13 @@ void SphereCollider::Reflect(FieldReader& reader)
     reader.Field("radius", _radius, Range::AtLeast(0.0));
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const glm::vec3& scale) const
+ShapeDesc SphereCollider::DescribeShape(const glm::vec3& scale) const
 {
     const glm::vec3 size = glm::abs(scale);
-    const float radius = std::abs(_radius) * std::max({size.x, size.y, size.z});
-    return std::make_unique<btSphereShape>(std::max(radius, 1e-4f));
+    ShapeDesc shape;
+    shape.Kind = ShapeKind::Sphere;
+    shape.Radius = std::max(std::abs(_radius) * std::max({size.x, size.y, size.z}), 1e-4f);
+    return shape;
 }
 
 } // namespace Engine::Physics

@@ -654,4 +654,40 @@ TEST_F(PhysicsWorldTest, TeardownWithLiveContactsAndBodiesIsClean)
     App.reset();
 }
 
+// Rays skip whole broadphase trees whose bodies are all off the mask. Bodies change trees as they
+// rest and move again, and change layers: a ray on the mask must find them in every state.
+TEST_F(PhysicsWorldTest, RaysFindBodiesOnTheirLayerWhetherMovingRestingOrRelayered)
+{
+    const int agent = Engine::LayerMask::NameToLayer("PathAgent");
+    const std::int32_t agents = 1 << agent;
+    MakeBox("zone", {0.0f, 0.0f, 0.0f}, Body::StaticTrigger); // a default-layer neighbour throughout
+    Object& cup = MakeBox("cup", {0.0f, 0.0f, 3.0f}, Body::KinematicSolid, 0.5f);
+    cup.SetLayer(agent);
+    auto seesCup = [&](std::int32_t mask)
+    {
+        RaycastHit hit;
+        const glm::vec3 at = cup.GetTransform().Position();
+        return Engine::Physics::Raycast(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, hit,
+                                        mask) &&
+               hit.ColliderObject == &cup;
+    };
+
+    Run(1);
+    EXPECT_TRUE(seesCup(agents)) << "just added";
+    Run(10);
+    EXPECT_TRUE(seesCup(agents)) << "resting";
+    EXPECT_FALSE(seesCup(1 << 0));
+
+    cup.GetTransform().SetPosition({4.0f, 0.0f, 3.0f});
+    Engine::Physics::SyncTransforms();
+    EXPECT_TRUE(seesCup(agents)) << "moved after resting";
+    Run(10);
+    EXPECT_TRUE(seesCup(agents)) << "resting again";
+
+    cup.SetLayer(0);
+    Run(1);
+    EXPECT_FALSE(seesCup(agents)) << "left the layer";
+    EXPECT_TRUE(seesCup(1 << 0)) << "on its new layer";
+}
+
 } // namespace

@@ -1,6 +1,5 @@
-// Bullet's headers, for the physics backend's source files only (nothing outside
-// src/Engine/Physics includes Bullet). Marked as a system header so Bullet's own
-// code does not trip our warning flags.
+// Bullet's headers, for the physics Backend sources only (no other engine file includes
+// Bullet). Marked as a system header so Bullet's own code does not trip our warning flags.
 #pragma once
 #pragma GCC system_header
 
