@@ -25,17 +25,28 @@ int RunHeadless(const Options& options)
 {
     try
     {
-        const fs::path dataDir = ResolveDataDir(options.DataDir);
-        fs::create_directories(dataDir);
+        const fs::path dataDir = PrepareDataDir(options.DataDir);
+        const DataDirectoryLock lock(dataDir);
         Engine::Log::OpenFile((dataDir / "latte-line.log").string());
         AttachedPreferences preferences(dataDir);
         Engine::ApplicationSettings settings;
         settings.AssetsRoot = AssetsRoot(options);
         Engine::Application application(settings);
         application.Boot();
+        // A run whose progress cannot be kept is a failed run, not one to play on.
+        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
+        {
+            std::cerr << "latte-line: " << *failure << "\n";
+            return 1;
+        }
         for (int frame = 0; frame < options.Frames; ++frame)
         {
             application.Tick(FrameDelta);
+        }
+        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
+        {
+            std::cerr << "latte-line: " << *failure << "\n";
+            return 1;
         }
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();
         std::cout << "ran " << options.Frames << " frames headless; active scene: " << scene << "\n";

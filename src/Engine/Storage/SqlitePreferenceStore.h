@@ -21,16 +21,25 @@ enum class SqliteSynchronous
     Normal,
 };
 
+// What opening does with a file that is there but is no usable preference store.
+enum class SqliteUnusableFile
+{
+    MoveAside, // keep it under another name and start a fresh store (the game)
+    Refuse,    // StorageException, the file untouched (tools that only look)
+};
+
 class SqlitePreferenceStore final : public PreferenceStore
 {
 public:
     // Opens or creates the database (and its folder). A file that is not a usable
     // preference database (not SQLite, corrupt, unreadable, failing the integrity
     // check) is logged as an error, renamed aside with an ".unreadable-<time>"
-    // suffix (never deleted) and replaced by a fresh store. StorageException when
-    // no store can be opened at all (a locked database, a folder without rights).
+    // suffix (never deleted) and replaced by a fresh store; with Refuse it is a
+    // StorageException instead. StorageException when no store can be opened at all
+    // (locked past the busy timeout, a read-only file or folder, a full disk).
     explicit SqlitePreferenceStore(std::filesystem::path path,
-                                   SqliteSynchronous synchronous = SqliteSynchronous::Full);
+                                   SqliteSynchronous synchronous = SqliteSynchronous::Full,
+                                   SqliteUnusableFile unusable = SqliteUnusableFile::MoveAside);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
