@@ -44,8 +44,8 @@ fs::path PrepareDataDir(const std::optional<fs::path>& requested)
     fs::create_directories(dataDir, error);
     if (error)
     {
-        throw std::runtime_error("the data folder '" + dataDir.string() + "' cannot be created: " +
-                                 error.message());
+        throw std::runtime_error("the data folder '" + dataDir.string() +
+                                 "' cannot be created: " + error.message());
     }
     return dataDir;
 }

@@ -266,8 +266,9 @@ private:
     {
         sqlite3_stmt* statement = nullptr;
         int code = SQLITE_OK;
-        while (IsBusy(code = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)) &&
-               std::chrono::steady_clock::now() < _openDeadline)
+        while (
+            IsBusy(code = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)) &&
+            std::chrono::steady_clock::now() < _openDeadline)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

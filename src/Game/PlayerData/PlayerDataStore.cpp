@@ -93,8 +93,9 @@ bool PlayerDataStore::IsFreshStart()
         // other than this game, so the install is taken as not fresh: a readable
         // record is kept, and a missing or unreadable one takes the recovery path,
         // which starts from the template anyway and keeps the old text.
-        Engine::Log::Warning("The fresh-install flag '" + std::string(FreshSaveKey) +
-                             "' holds neither yes nor no; keeping the saved player record and storing the flag as 0.");
+        Engine::Log::Warning(
+            "The fresh-install flag '" + std::string(FreshSaveKey) +
+            "' holds neither yes nor no; keeping the saved player record and storing the flag as 0.");
         _store.SetInt(FreshSaveKey, 0);
         return false;
     }
@@ -145,8 +146,9 @@ PlayerDataStore::PlayerData PlayerDataStore::StartFresh(std::string_view templat
     if (!stored.empty() && stored != _buffer)
     {
         const std::string kept = BackUp(ReplacedKeyPrefix, stored);
-        Engine::Log::Warning("A fresh start found a saved player record under '" + std::string(PlayerDataKey) +
-                             "'; it is kept under '" + kept + "' and the new player's record replaces it.");
+        Engine::Log::Warning("A fresh start found a saved player record under '" +
+                             std::string(PlayerDataKey) + "'; it is kept under '" + kept +
+                             "' and the new player's record replaces it.");
     }
     // The record goes first: a kill between the two writes then only repeats the
     // fresh start instead of leaving a not-fresh install without a record.
