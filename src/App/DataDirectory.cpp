@@ -55,6 +55,12 @@ DataDirectoryLock::DataDirectoryLock(const fs::path& dataDir)
     const fs::path path = dataDir / LockFile;
     // Close-on-exec: a child that inherited the descriptor would keep the lock after we die.
     _descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (_descriptor < 0 && (errno == EROFS || errno == EACCES))
+    {
+        // flock needs no write access. A folder that cannot be written is then
+        // reported by the store, in its own words, rather than as a lock problem.
+        _descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (_descriptor < 0)
     {
         throw std::runtime_error("the data folder's lock file '" + path.string() +
