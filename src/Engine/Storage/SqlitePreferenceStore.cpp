@@ -174,6 +174,20 @@ public:
         }
     }
 
+    void Checkpoint()
+    {
+        int journalFrames = 0;
+        int copiedFrames = 0;
+        const int code =
+            sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, &journalFrames, &copiedFrames);
+        // Busy only means another connection is reading; the next quiet moment catches up.
+        if (code != SQLITE_OK && !IsBusy(code))
+        {
+            Log::Warning(Failure("fold its journal back into the database", code) +
+                         "; the saved values are safe in the journal.");
+        }
+    }
+
     sqlite3_stmt* Select() const { return _select; }
     sqlite3_stmt* Upsert() const { return _upsert; }
     sqlite3_stmt* Delete() const { return _delete; }
@@ -224,6 +238,11 @@ private:
         }
         Execute(synchronous == SqliteSynchronous::Full ? "PRAGMA synchronous=FULL"
                                                        : "PRAGMA synchronous=NORMAL");
+        // Checkpoints belong to quiet moments (Checkpoint()); a save pays for one only
+        // when none came for JournalPagesBound pages, which keeps the journal bounded.
+        sqlite3_wal_autocheckpoint(_db, SqlitePreferenceStore::JournalPagesBound);
+        // Once a checkpoint has copied everything, the journal file is cut back to this.
+        Execute("PRAGMA journal_size_limit=4194304");
         const std::string integrity = QueryText("PRAGMA integrity_check");
         if (integrity != "ok")
         {
@@ -533,6 +552,11 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key)
 void SqlitePreferenceStore::DeleteAll()
 {
     _connection->DeleteAll();
+}
+
+void SqlitePreferenceStore::Checkpoint()
+{
+    _connection->Checkpoint();
 }
 
 } // namespace Engine

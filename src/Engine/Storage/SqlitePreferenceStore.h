@@ -57,6 +57,14 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
 
+    // A passive checkpoint: copies the committed journal into the database file
+    // without waiting on anyone. Saves never checkpoint until the journal passes
+    // JournalPagesBound, so with a Checkpoint at every quiet moment none does;
+    // without one the journal still stays bounded. A failure is logged, never thrown:
+    // every commit is already durable in the journal.
+    void Checkpoint() override;
+    static constexpr int JournalPagesBound = 4000;
+
     const std::filesystem::path& Path() const { return _path; }
     // Where an unusable file found at open was moved; empty when the file was fine.
     const std::filesystem::path& MovedAsidePath() const { return _movedAsidePath; }

@@ -124,6 +124,12 @@ void PlayerDataController::SetSelectedLevelToPlay(std::optional<LevelId> worldNa
 {
     _playerData.SetSelectedLevelToPlay(std::move(worldName));
     Save();
+    // The level manager selects the next level as a won level ends, just before the
+    // scene reloads: the quiet moment for the store's upkeep, which saves never pay for.
+    if (_loaded)
+    {
+        _store->Checkpoint();
+    }
 }
 
 void PlayerDataController::SetTutorialAsCompleted()

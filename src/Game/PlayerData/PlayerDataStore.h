@@ -51,6 +51,9 @@ public:
     // StorageException when it cannot be committed.
     void Save(const PlayerData& record);
 
+    // At a quiet moment: lets the store fold its journal back, off the save path.
+    void Checkpoint() { _store.Checkpoint(); }
+
 private:
     static PlayerData ReadTemplate(std::string_view templateJson);
     // Keeps the text under the first free key "<prefix>.N" and returns that key.

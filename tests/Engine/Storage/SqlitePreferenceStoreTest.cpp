@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,6 +155,38 @@ TEST_F(SqlitePreferenceStoreTest, NoStoreAtAllIsAClearError)
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
     }
     EXPECT_EQ(ReadFile(Directory / "blocker"), "file");
+}
+
+// Saves leave checkpoints to the quiet moments (Checkpoint()), yet a journal that
+// never meets one still stops growing at its bound.
+TEST_F(SqlitePreferenceStoreTest, TheJournalWaitsForAQuietMomentButStaysBounded)
+{
+    constexpr std::uintmax_t PageBytes = 4096 + 24; // a WAL frame: one page and its header
+    const std::filesystem::path wal = Path.string() + "-wal";
+    SqlitePreferenceStore store(Path, SqliteSynchronous::Normal);
+    // Three pages per save, each one changed (SQLite writes only the pages that differ).
+    const auto record = [](int save) { return std::string(9000, static_cast<char>('a' + save % 26)); };
+    int saves = 0;
+    const auto save = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            store.SetString("PlayerData", record(++saves));
+        }
+    };
+
+    save(600);
+    // SQLite's own default would have checkpointed (and restarted the journal) at 1000 pages.
+    EXPECT_GT(std::filesystem::file_size(wal), 1500 * PageBytes);
+
+    save(3000);
+    EXPECT_LE(std::filesystem::file_size(wal), (SqlitePreferenceStore::JournalPagesBound + 8) * PageBytes);
+
+    store.Checkpoint();
+    save(1);
+    // The checkpoint copied everything, so the next save starts the journal over, cut back to its limit.
+    EXPECT_LE(std::filesystem::file_size(wal), 4u * 1024 * 1024 + PageBytes);
+    EXPECT_EQ(store.GetString("PlayerData", ""), record(saves));
 }
 
 TEST_F(SqlitePreferenceStoreTest, AFullDiskIsReportedAsAFullDiskNamingTheFile)
