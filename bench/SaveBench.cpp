@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 
@@ -216,6 +217,7 @@ struct SaveFigures
 };
 // One entry per repetition, per synchronous mode.
 std::map<std::string, std::vector<SaveFigures>> SaveResults;
+std::vector<SaveFigures> SyncFloor;
 
 double Quantile(const std::vector<double>& sorted, double quantile)
 {
@@ -282,6 +284,50 @@ void BM_Save(benchmark::State& state)
     SaveResults[mode == Engine::SqliteSynchronous::Full ? "FULL" : "NORMAL"].push_back(figures);
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Iterations(SavesPerRepetition)->Unit(benchmark::kMicrosecond);
+
+// The floor under any durable save on this disk: rewrite three pages of a file in
+// place and fdatasync it, as one WAL commit of the record does, without SQLite.
+void BM_DiskSyncFloor(benchmark::State& state)
+{
+    const auto directory = BenchDirectory();
+    const auto path = directory / "sync-floor";
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+    if (file < 0)
+    {
+        state.SkipWithError("cannot create the sync-floor file");
+        return;
+    }
+    std::vector<char> pages(3 * 4096, 'p');
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(state.max_iterations));
+    std::size_t slot = 0;
+    for (auto _ : state)
+    {
+        pages[0] = static_cast<char>(slot);
+        const auto start = std::chrono::steady_clock::now();
+        const auto offset = static_cast<off_t>((slot++ % 150) * pages.size());
+        if (::pwrite(file, pages.data(), pages.size(), offset) != static_cast<ssize_t>(pages.size()) ||
+            ::fdatasync(file) != 0)
+        {
+            state.SkipWithError("write or fdatasync failed");
+            break;
+        }
+        samples.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ::close(file);
+    std::filesystem::remove_all(directory);
+    std::sort(samples.begin(), samples.end());
+    SaveFigures figures;
+    figures.Median = Quantile(samples, 0.5);
+    figures.P99 = Quantile(samples, 0.99);
+    figures.P999 = Quantile(samples, 0.999);
+    figures.Max = samples.empty() ? 0 : samples.back();
+    figures.Samples = samples.size();
+    state.counters["p99.9_us"] = figures.P999;
+    SyncFloor.push_back(figures);
+}
+BENCHMARK(BM_DiskSyncFloor)->Iterations(SavesPerRepetition)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration: the "median" aggregate when the run
 // had repetitions (the only rows left under --benchmark_report_aggregates_only),
@@ -396,8 +442,17 @@ int main(int argc, char** argv)
     if (serialize > 0 && dump > 0)
     {
         std::printf("serialisation: %.3f us, nlohmann dump(): %.3f us, ratio %.2f (median over repetitions; "
-                    "goal: under 10 us, ratio <= 1.5)\n",
+                    "goal: ratio <= 1.5)\n",
                     serialize / 1000.0, dump / 1000.0, serialize / dump);
+    }
+    if (!SyncFloor.empty())
+    {
+        std::printf(
+            "disk floor, 12 KiB rewrite + fdatasync: median %.1f us, p99 %.1f us, p99.9 %.1f us, max %.1f "
+            "us (median over %zu repetitions)\n",
+            MedianOf(SyncFloor, &SaveFigures::Median), MedianOf(SyncFloor, &SaveFigures::P99),
+            MedianOf(SyncFloor, &SaveFigures::P999), MedianOf(SyncFloor, &SaveFigures::Max),
+            SyncFloor.size());
     }
     for (const auto& [mode, runs] : SaveResults)
     {

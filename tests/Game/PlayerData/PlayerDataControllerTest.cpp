@@ -50,7 +50,9 @@ public:
         ++Writes[std::string(key)];
         InMemoryPreferenceStore::SetString(key, value);
     }
+    void Checkpoint() override { ++Checkpoints; }
     std::map<std::string, int> Writes;
+    int Checkpoints = 0;
     std::string FailReadsWith;
     std::string FailWritesWith;
 };
@@ -131,9 +133,11 @@ TEST_F(PlayerDataControllerTest, EveryChangeSavesBeforeTheCallReturns)
     EXPECT_EQ(Store.Writes["PlayerData"], before + 3);
     EXPECT_NE(Store.GetString("PlayerData", "").find(R"({"worldName":"Level000","playCount":2})"),
               std::string::npos);
+    EXPECT_EQ(Store.Checkpoints, 0) << "no save pays for the store's upkeep";
     Controller().SetSelectedLevelToPlay(LevelId::Level001);
     EXPECT_NE(Store.GetString("PlayerData", "").find(R"("selectedLevelToPlay":{"value":"Level001"})"),
               std::string::npos);
+    EXPECT_EQ(Store.Checkpoints, 1) << "a level's end is the store's quiet moment";
 }
 
 TEST_F(PlayerDataControllerTest, MaxReachedLevelFollowsTheCatalogue)
