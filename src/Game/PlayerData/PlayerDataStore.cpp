@@ -71,7 +71,7 @@ PlayerDataStore::FreshFlag PlayerDataStore::ReadFreshFlag(const Engine::Preferen
     return FreshFlag::Ambiguous;
 }
 
-bool PlayerDataStore::IsFreshStart()
+bool PlayerDataStore::IsFreshStart(bool& storeFlagAgain) const
 {
     switch (ReadFreshFlag(_store))
     {
@@ -84,7 +84,7 @@ bool PlayerDataStore::IsFreshStart()
             // not write. Stored again as the integer so later starts read it directly.
             Engine::Log::Warning("The fresh-install flag '" + std::string(FreshSaveKey) +
                                  "' was not stored as an integer; read it as not fresh and stored it as 0.");
-            _store.SetInt(FreshSaveKey, 0);
+            storeFlagAgain = true;
         }
         return false;
     case FreshFlag::Ambiguous:
@@ -96,7 +96,7 @@ bool PlayerDataStore::IsFreshStart()
         Engine::Log::Warning(
             "The fresh-install flag '" + std::string(FreshSaveKey) +
             "' holds neither yes nor no; keeping the saved player record and storing the flag as 0.");
-        _store.SetInt(FreshSaveKey, 0);
+        storeFlagAgain = true;
         return false;
     }
     return false;
@@ -104,11 +104,22 @@ bool PlayerDataStore::IsFreshStart()
 
 PlayerDataStore::PlayerData PlayerDataStore::Load(std::string_view templateJson)
 {
-    if (IsFreshStart())
+    bool storeFlagAgain = false;
+    if (IsFreshStart(storeFlagAgain))
     {
         return StartFresh(templateJson);
     }
+    PlayerData record = LoadStored(templateJson);
+    // Only once the record is settled: a broken template leaves the store as it was.
+    if (storeFlagAgain)
+    {
+        _store.SetInt(FreshSaveKey, 0);
+    }
+    return record;
+}
 
+PlayerDataStore::PlayerData PlayerDataStore::LoadStored(std::string_view templateJson)
+{
     const bool present = _store.HasKey(PlayerDataKey);
     const std::string text = _store.GetString(PlayerDataKey, "");
     if (!present)

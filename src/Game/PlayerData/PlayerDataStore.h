@@ -58,7 +58,10 @@ private:
     static PlayerData ReadTemplate(std::string_view templateJson);
     // Keeps the text under the first free key "<prefix>.N" and returns that key.
     std::string BackUp(std::string_view prefix, const std::string& text);
-    bool IsFreshStart();
+    // Whether the flag calls for a fresh start; sets storeFlagAgain when it reads as
+    // not fresh but is not stored as the integer 0.
+    bool IsFreshStart(bool& storeFlagAgain) const;
+    PlayerData LoadStored(std::string_view templateJson);
     PlayerData StartFresh(std::string_view templateJson);
     PlayerData StartOver(std::string_view templateJson, const std::string& storedText,
                          const std::string& problem);

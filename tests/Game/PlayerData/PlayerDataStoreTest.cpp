@@ -147,6 +147,13 @@ TEST_F(PlayerDataStoreTest, ABrokenTemplateFailsBeforeAnythingIsWritten)
     EXPECT_THROW((void)Records.Load(BrokenTemplate), Engine::AssetException);
     EXPECT_EQ(Store.WriteCount(), writes);
     EXPECT_EQ(Store.GetString(PlayerDataStore::PlayerDataKey, ""), "garbage");
+
+    // A mistyped flag is not stored again either.
+    Store.SetString(PlayerDataStore::FreshSaveKey, "maybe");
+    const int before = Store.WriteCount();
+    EXPECT_THROW((void)Records.Load(BrokenTemplate), Engine::AssetException);
+    EXPECT_EQ(Store.WriteCount(), before);
+    EXPECT_EQ(Store.GetString(PlayerDataStore::FreshSaveKey, ""), "maybe");
 }
 
 // Every shape the fresh-install flag may be found in, against a stored record that
