@@ -1,5 +1,6 @@
 #include "App/AttachedPreferences.h"
 
+#include "Game/PlayerData/PlayerDataController.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
 namespace App
@@ -16,6 +17,21 @@ AttachedPreferences::AttachedPreferences(const std::filesystem::path& dataDir)
 AttachedPreferences::~AttachedPreferences()
 {
     OrvikPlayerDataManager::SetStore(nullptr);
+}
+
+std::optional<std::string> AttachedPreferences::PlayerRecordFailure()
+{
+    const auto controller = Game::Player::Scripts::Data::PlayerDataController::Instance();
+    if (!controller)
+    {
+        return "the player data system did not start, so no progress is kept";
+    }
+    if (!controller->HadStoreFailure())
+    {
+        return std::nullopt;
+    }
+    return controller->StoreProblem().empty() ? "the player record could not be kept"
+                                              : controller->StoreProblem();
 }
 
 } // namespace App

@@ -1,6 +1,14 @@
 #include "App/DataDirectory.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace App
 {
@@ -22,6 +30,67 @@ fs::path ResolveDataDir(const std::optional<fs::path>& requested)
         return fs::path(home) / ".local" / "share" / "latte-line";
     }
     return fs::current_path() / "latte-line-data";
+}
+
+fs::path PrepareDataDir(const std::optional<fs::path>& requested)
+{
+    const fs::path dataDir = ResolveDataDir(requested);
+    std::error_code error;
+    const fs::file_status status = fs::status(dataDir, error);
+    if (fs::exists(status) && !fs::is_directory(status))
+    {
+        throw std::runtime_error("the data folder '" + dataDir.string() + "' is not a folder");
+    }
+    fs::create_directories(dataDir, error);
+    if (error)
+    {
+        throw std::runtime_error("the data folder '" + dataDir.string() +
+                                 "' cannot be created: " + error.message());
+    }
+    return dataDir;
+}
+
+DataDirectoryLock::DataDirectoryLock(const fs::path& dataDir)
+{
+    const fs::path path = dataDir / LockFile;
+    // Close-on-exec: a child that inherited the descriptor would keep the lock after we die.
+    _descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (_descriptor < 0 && (errno == EROFS || errno == EACCES))
+    {
+        // flock needs no write access. A folder that cannot be written is then
+        // reported by the store, in its own words, rather than as a lock problem.
+        _descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (_descriptor < 0)
+    {
+        throw std::runtime_error("the data folder's lock file '" + path.string() +
+                                 "' cannot be opened: " + std::strerror(errno));
+    }
+    int result = 0;
+    while ((result = ::flock(_descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
+    {
+    }
+    if (result != 0)
+    {
+        const int error = errno;
+        ::close(_descriptor);
+        _descriptor = -1;
+        if (error == EWOULDBLOCK)
+        {
+            throw std::runtime_error(std::string(HeldElsewhere) + " (" + dataDir.string() + ")");
+        }
+        throw std::runtime_error("the data folder's lock file '" + path.string() +
+                                 "' cannot be locked: " + std::strerror(error));
+    }
+}
+
+DataDirectoryLock::~DataDirectoryLock()
+{
+    if (_descriptor >= 0)
+    {
+        // Closing the last descriptor of the open file releases the lock.
+        ::close(_descriptor);
+    }
 }
 
 } // namespace App

@@ -16,8 +16,8 @@ GameSession::GameSession(const Options& options, SaveData saveData)
 {
     if (saveData == SaveData::DataDir || options.DataDir.has_value())
     {
-        const fs::path dataDir = ResolveDataDir(options.DataDir);
-        fs::create_directories(dataDir);
+        const fs::path dataDir = PrepareDataDir(options.DataDir);
+        _lock.emplace(dataDir);
         Engine::Log::OpenFile((dataDir / "latte-line.log").string());
         _preferences.emplace(dataDir);
     }

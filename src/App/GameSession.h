@@ -1,10 +1,11 @@
 // The game's one boot sequence, shared by every mode that runs it (the window, the
-// headless runner, screenshots): resolve the data dir, open the log file, attach the
+// headless runner, screenshots): resolve the data dir and lock it, open the log file, attach the
 // preference store, make the Application at the window's size and boot it. The
 // session owns all of that; the Application lives as long as the session.
 #pragma once
 
 #include "App/AttachedPreferences.h"
+#include "App/DataDirectory.h"
 #include "App/Options.h"
 
 #include "Engine/Core/Application.h"
@@ -50,6 +51,7 @@ public:
     void Tick(float delta);
 
 private:
+    std::optional<DataDirectoryLock> _lock; // held from before the store opens until after it closes
     std::optional<AttachedPreferences> _preferences;
     std::unique_ptr<Engine::InMemoryPreferenceStore> _throwawayStore;
     std::unique_ptr<Engine::Application> _application;

@@ -1,6 +1,7 @@
 // --headless: runs the real game for a number of frames at 60 frames a second of game
 // time, with no window, then prints the active scene. A scene that fails to load ends
 // the run at once with the asset error.
+#include "App/AttachedPreferences.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"
 
@@ -21,9 +22,20 @@ int RunHeadless(const Options& options)
         {
             return 2;
         }
+        // A run whose progress cannot be kept is a failed run, not one to play on.
+        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
+        {
+            std::cerr << "latte-line: " << *failure << "\n";
+            return 1;
+        }
         for (int frame = 0; frame < options.Frames; ++frame)
         {
             session.Tick(FixedFrameDelta);
+        }
+        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
+        {
+            std::cerr << "latte-line: " << *failure << "\n";
+            return 1;
         }
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();
         std::cout << "ran " << options.Frames << " frames headless; active scene: " << scene << "\n";

@@ -18,8 +18,9 @@ int RunResetPreferences(const Options& options)
 {
     try
     {
-        const fs::path dataDir = ResolveDataDir(options.DataDir);
-        fs::create_directories(dataDir);
+        const fs::path dataDir = PrepareDataDir(options.DataDir);
+        // Deleting under a running game would be undone by its next save.
+        const DataDirectoryLock lock(dataDir);
         Engine::Log::OpenFile((dataDir / "latte-line.log").string());
         AttachedPreferences preferences(dataDir);
         // The same effect as the debug panel's ResetPreferencesAndQuit; there is no game to quit.

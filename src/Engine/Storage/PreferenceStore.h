@@ -30,6 +30,11 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
 
+    // A quiet moment (a level's end, before the scene reloads): a durable store may
+    // fold its journal back into its file here, off the path of every save. Never
+    // throws; a store without a journal does nothing.
+    virtual void Checkpoint() {}
+
 protected:
     PreferenceStore() = default;
     PreferenceStore(const PreferenceStore&) = default;

@@ -6,10 +6,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace Engine
@@ -35,10 +37,38 @@ bool MeansUnusableFile(int code)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// What the player can act on comes first (a full disk, a read-only folder, a lock),
+// SQLite's own words and code after it.
 std::string Describe(sqlite3* db, int code)
 {
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return std::string(message) + " (SQLite code " + std::to_string(code) + ")";
+    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    const int primary = code & 0xFF;
+    std::string cause;
+    if (primary == SQLITE_FULL || systemError == ENOSPC)
+    {
+        cause = "the disk is full; ";
+    }
+    else if (systemError == EDQUOT)
+    {
+        cause = "the disk quota is used up; ";
+    }
+    else if (primary == SQLITE_READONLY || systemError == EROFS)
+    {
+        cause = "the store is read-only; ";
+    }
+    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    {
+        cause = "another program kept the database locked for more than " +
+                std::to_string(BusyTimeoutMilliseconds / 1000) + " s; ";
+    }
+    return cause + message + " (SQLite code " + std::to_string(code) + ")";
+}
+
+bool IsBusy(int code)
+{
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // SQLite reads a null pointer as SQL NULL, so an empty view must still point
@@ -144,6 +174,20 @@ public:
         }
     }
 
+    void Checkpoint()
+    {
+        int journalFrames = 0;
+        int copiedFrames = 0;
+        const int code =
+            sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_PASSIVE, &journalFrames, &copiedFrames);
+        // Busy only means another connection is reading; the next quiet moment catches up.
+        if (code != SQLITE_OK && !IsBusy(code))
+        {
+            Log::Warning(Failure("fold its journal back into the database", code) +
+                         "; the saved values are safe in the journal.");
+        }
+    }
+
     sqlite3_stmt* Select() const { return _select; }
     sqlite3_stmt* Upsert() const { return _upsert; }
     sqlite3_stmt* Delete() const { return _delete; }
@@ -153,6 +197,12 @@ private:
     {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         const int opened = sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr);
+        if (_db != nullptr)
+        {
+            // Before any statement: another process opening the same file at the same
+            // moment holds its locks only briefly, and every statement here waits it out.
+            sqlite3_busy_timeout(_db, BusyTimeoutMilliseconds);
+        }
         if (opened != SQLITE_OK)
         {
             const std::string reason = "cannot be opened: " + Describe(_db, opened);
@@ -164,7 +214,15 @@ private:
             throw StorageException("Preference store '" + _path + "' " + reason);
         }
         sqlite3_extended_result_codes(_db, 1);
-        sqlite3_busy_timeout(_db, BusyTimeoutMilliseconds);
+        _openDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMilliseconds);
+        if (sqlite3_db_readonly(_db, "main") == 1)
+        {
+            // SQLite falls back to reading when the file cannot be opened for writing;
+            // a store that cannot save is refused here rather than failing at the first save.
+            throw StorageException("Preference store '" + _path +
+                                   "' cannot be written: the store is read-only (the file or its folder "
+                                   "does not allow writing).");
+        }
         // SQLite deletes the WAL when a connection to a file it cannot use closes;
         // until the file has proved usable, a WAL found beside it is kept so that it
         // can be moved aside with it.
@@ -180,6 +238,11 @@ private:
         }
         Execute(synchronous == SqliteSynchronous::Full ? "PRAGMA synchronous=FULL"
                                                        : "PRAGMA synchronous=NORMAL");
+        // Checkpoints belong to quiet moments (Checkpoint()); a save pays for one only
+        // when none came for JournalPagesBound pages, which keeps the journal bounded.
+        sqlite3_wal_autocheckpoint(_db, SqlitePreferenceStore::JournalPagesBound);
+        // Once a checkpoint has copied everything, the journal file is cut back to this.
+        Execute("PRAGMA journal_size_limit=4194304");
         const std::string integrity = QueryText("PRAGMA integrity_check");
         if (integrity != "ok")
         {
@@ -221,7 +284,13 @@ private:
     sqlite3_stmt* Prepare(const char* sql, bool schemaMismatchIsUnusable)
     {
         sqlite3_stmt* statement = nullptr;
-        const int code = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        int code = SQLITE_OK;
+        while (
+            IsBusy(code = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)) &&
+            std::chrono::steady_clock::now() < _openDeadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         if (code != SQLITE_OK)
         {
             if (MeansUnusableFile(code) || (schemaMismatchIsUnusable && (code & 0xFF) == SQLITE_ERROR))
@@ -233,10 +302,28 @@ private:
         return statement;
     }
 
+    // Steps a statement of the open sequence. SQLite answers some lock conflicts
+    // between connections that open at the same moment (two switching to WAL at
+    // once) with SQLITE_BUSY at once instead of calling the busy handler, since
+    // waiting could deadlock; those are retried here until the busy timeout.
+    int StepWhileBusy(sqlite3_stmt* statement)
+    {
+        for (;;)
+        {
+            const int code = sqlite3_step(statement);
+            if (!IsBusy(code) || std::chrono::steady_clock::now() >= _openDeadline)
+            {
+                return code;
+            }
+            sqlite3_reset(statement);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     void Execute(const char* sql)
     {
         sqlite3_stmt* statement = Prepare(sql, false);
-        const int code = sqlite3_step(statement);
+        const int code = StepWhileBusy(statement);
         sqlite3_finalize(statement);
         if (code != SQLITE_DONE && code != SQLITE_ROW)
         {
@@ -248,13 +335,18 @@ private:
     std::string QueryText(const char* sql)
     {
         sqlite3_stmt* statement = nullptr;
-        const int prepared = sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr);
+        int prepared = SQLITE_OK;
+        while (IsBusy(prepared = sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr)) &&
+               std::chrono::steady_clock::now() < _openDeadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         if (prepared != SQLITE_OK)
         {
             sqlite3_finalize(statement);
             ThrowOpenFailure(prepared);
         }
-        const int code = sqlite3_step(statement);
+        const int code = StepWhileBusy(statement);
         std::string text;
         if (code == SQLITE_ROW)
         {
@@ -292,6 +384,7 @@ private:
     }
 
     std::string _path;
+    std::chrono::steady_clock::time_point _openDeadline;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
@@ -341,7 +434,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& path)
 
 } // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, SqliteSynchronous synchronous)
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, SqliteSynchronous synchronous,
+                                             SqliteUnusableFile unusable)
     : _path(std::move(path))
 {
     if (_path.has_parent_path())
@@ -355,6 +449,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, SqliteS
     }
     catch (const UnusableFile& fault)
     {
+        if (unusable == SqliteUnusableFile::Refuse)
+        {
+            throw StorageException("Preference store '" + _path.string() + "' " + fault.what());
+        }
         _movedAsidePath = MoveAside(_path);
         Log::Error("Preference store '" + _path.string() + "' " + fault.what() + "; moved it aside to '" +
                    _movedAsidePath.string() + "' and started a fresh store.");
@@ -454,6 +552,11 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key)
 void SqlitePreferenceStore::DeleteAll()
 {
     _connection->DeleteAll();
+}
+
+void SqlitePreferenceStore::Checkpoint()
+{
+    _connection->Checkpoint();
 }
 
 } // namespace Engine

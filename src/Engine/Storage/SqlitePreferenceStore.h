@@ -21,16 +21,25 @@ enum class SqliteSynchronous
     Normal,
 };
 
+// What opening does with a file that is there but is no usable preference store.
+enum class SqliteUnusableFile
+{
+    MoveAside, // keep it under another name and start a fresh store (the game)
+    Refuse,    // StorageException, the file untouched (tools that only look)
+};
+
 class SqlitePreferenceStore final : public PreferenceStore
 {
 public:
     // Opens or creates the database (and its folder). A file that is not a usable
     // preference database (not SQLite, corrupt, unreadable, failing the integrity
     // check) is logged as an error, renamed aside with an ".unreadable-<time>"
-    // suffix (never deleted) and replaced by a fresh store. StorageException when
-    // no store can be opened at all (a locked database, a folder without rights).
+    // suffix (never deleted) and replaced by a fresh store; with Refuse it is a
+    // StorageException instead. StorageException when no store can be opened at all
+    // (locked past the busy timeout, a read-only file or folder, a full disk).
     explicit SqlitePreferenceStore(std::filesystem::path path,
-                                   SqliteSynchronous synchronous = SqliteSynchronous::Full);
+                                   SqliteSynchronous synchronous = SqliteSynchronous::Full,
+                                   SqliteUnusableFile unusable = SqliteUnusableFile::MoveAside);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -47,6 +56,14 @@ public:
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+
+    // A passive checkpoint: copies the committed journal into the database file
+    // without waiting on anyone. Saves never checkpoint until the journal passes
+    // JournalPagesBound, so with a Checkpoint at every quiet moment none does;
+    // without one the journal still stays bounded. A failure is logged, never thrown:
+    // every commit is already durable in the journal.
+    void Checkpoint() override;
+    static constexpr int JournalPagesBound = 4000;
 
     const std::filesystem::path& Path() const { return _path; }
     // Where an unusable file found at open was moved; empty when the file was fine.

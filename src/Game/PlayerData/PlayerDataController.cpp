@@ -2,6 +2,8 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Log/Log.h"
+#include "Engine/Storage/StorageException.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/PlayerData/PlayerDataTemplate.h"
@@ -18,13 +20,24 @@ void PlayerDataController::Reflect(Engine::FieldReader& reader)
 
 void PlayerDataController::OnInitialize()
 {
-    if (_newPlayerDataTemplate == nullptr)
+    try
     {
-        throw Engine::NullReferenceException(
-            "PlayerDataController: the new player's record is not set on its template.");
+        if (_newPlayerDataTemplate == nullptr)
+        {
+            throw Engine::NullReferenceException(
+                "PlayerDataController: the new player's record is not set on its template.");
+        }
+        _store = std::make_unique<PlayerDataStore>(OrvikPlayerData::Scripts::OrvikPlayerDataManager::Store());
+        _playerData = _store->Load(_newPlayerDataTemplate->Record().dump());
+        _loaded = true;
     }
-    _store = std::make_unique<PlayerDataStore>(OrvikPlayerData::Scripts::OrvikPlayerDataManager::Store());
-    _playerData = _store->Load(_newPlayerDataTemplate->Record().dump());
+    catch (const std::exception& error)
+    {
+        // The system manager logs the failure and goes on with the other systems;
+        // what is kept here lets the runner tell that the record is unusable.
+        _storeProblem = std::string("The player record could not be loaded: ") + error.what();
+        throw;
+    }
     RegisterForResourceContainerUpdate();
 }
 
@@ -45,7 +58,33 @@ void PlayerDataController::RegisterForResourceContainerUpdate()
 
 void PlayerDataController::Save()
 {
-    _store->Save(_playerData);
+    if (!_loaded)
+    {
+        // Nothing loaded means nothing trustworthy to write; the load failure is kept.
+        return;
+    }
+    try
+    {
+        _store->Save(_playerData);
+    }
+    catch (const Engine::StorageException& error)
+    {
+        // Play goes on with the record in memory; the next change tries again. One
+        // error per run of failures, not one per coin.
+        ++_saveFailures;
+        _storeProblem = std::string("Progress could not be saved: ") + error.what();
+        if (!_saveFailing)
+        {
+            Engine::Log::Error(_storeProblem);
+        }
+        _saveFailing = true;
+        return;
+    }
+    if (_saveFailing)
+    {
+        _saveFailing = false;
+        Engine::Log::Info("Progress is saved again.");
+    }
 }
 
 const std::shared_ptr<ResourcesSystem::ResourceContainer>& PlayerDataController::Currencies() const
@@ -85,6 +124,12 @@ void PlayerDataController::SetSelectedLevelToPlay(std::optional<LevelId> worldNa
 {
     _playerData.SetSelectedLevelToPlay(std::move(worldName));
     Save();
+    // The level manager selects the next level as a won level ends, just before the
+    // scene reloads: the quiet moment for the store's upkeep, which saves never pay for.
+    if (_loaded)
+    {
+        _store->Checkpoint();
+    }
 }
 
 void PlayerDataController::SetTutorialAsCompleted()

@@ -1,6 +1,8 @@
 // The player data system: owns the one live player record, loads it when the
 // systems start and writes the whole record back to the preference store after
 // every change (every currency change included), before the changing call returns.
+// A store that fails is never run on silently: the controller keeps what went wrong
+// for the runner and the window to ask.
 #pragma once
 
 #include "Engine/Core/Event.h"
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Game::ResourcesSystem
@@ -47,6 +50,16 @@ public:
     bool IsTutorialCompleted() const { return _playerData.IsTutorialCompleted; }
     void SetTutorialAsCompleted();
 
+    // False when the record could not be loaded, or while saves fail (the latest
+    // save failed; a later one that succeeds clears it). The window shows one line
+    // that progress cannot be saved while this is false.
+    bool CanSaveProgress() const { return _loaded && !_saveFailing; }
+    // True once loading or any save has failed in this run, even if saving has
+    // recovered since: the headless runner then exits non-zero.
+    bool HadStoreFailure() const { return !_loaded || _saveFailures > 0; }
+    // What went wrong most recently, one line naming the file; empty when nothing did.
+    const std::string& StoreProblem() const { return _storeProblem; }
+
     void Reflect(Engine::FieldReader& reader) override;
     void OnDestroy() override;
 
@@ -64,6 +77,10 @@ private:
     const PlayerDataTemplate* _newPlayerDataTemplate = nullptr;
     PlayerData _playerData;
     std::unique_ptr<PlayerDataStore> _store;
+    bool _loaded = false;
+    bool _saveFailing = false;
+    int _saveFailures = 0;
+    std::string _storeProblem;
     std::shared_ptr<ResourcesSystem::ResourceContainer> _subscribedCurrencies;
     Engine::EventHandle _currenciesUpdated;
 };

@@ -2,15 +2,21 @@
 
 #include "Engine/Log/Log.h"
 #include "Engine/Storage/StorageException.h"
+#include "Support/SmallDisk.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -149,6 +155,176 @@ TEST_F(SqlitePreferenceStoreTest, NoStoreAtAllIsAClearError)
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
     }
     EXPECT_EQ(ReadFile(Directory / "blocker"), "file");
+}
+
+// Saves leave checkpoints to the quiet moments (Checkpoint()), yet a journal that
+// never meets one still stops growing at its bound.
+TEST_F(SqlitePreferenceStoreTest, TheJournalWaitsForAQuietMomentButStaysBounded)
+{
+    constexpr std::uintmax_t PageBytes = 4096 + 24; // a WAL frame: one page and its header
+    const std::filesystem::path wal = Path.string() + "-wal";
+    SqlitePreferenceStore store(Path, SqliteSynchronous::Normal);
+    // Three pages per save, each one changed (SQLite writes only the pages that differ).
+    const auto record = [](int save) { return std::string(9000, static_cast<char>('a' + save % 26)); };
+    int saves = 0;
+    const auto save = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            store.SetString("PlayerData", record(++saves));
+        }
+    };
+
+    save(600);
+    // SQLite's own default would have checkpointed (and restarted the journal) at 1000 pages.
+    EXPECT_GT(std::filesystem::file_size(wal), 1500 * PageBytes);
+
+    save(3000);
+    EXPECT_LE(std::filesystem::file_size(wal), (SqlitePreferenceStore::JournalPagesBound + 8) * PageBytes);
+
+    store.Checkpoint();
+    save(1);
+    // The checkpoint copied everything, so the next save starts the journal over, cut back to its limit.
+    EXPECT_LE(std::filesystem::file_size(wal), 4u * 1024 * 1024 + PageBytes);
+    EXPECT_EQ(store.GetString("PlayerData", ""), record(saves));
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFullDiskIsReportedAsAFullDiskNamingTheFile)
+{
+    const auto result = Testing::RunOnSmallDisk(Directory.Path().string(), 256,
+                                                [&](const auto& report)
+                                                {
+                                                    try
+                                                    {
+                                                        SqlitePreferenceStore store(Path);
+                                                        for (int i = 0; i < 1000; ++i)
+                                                        {
+                                                            store.SetString("key" + std::to_string(i),
+                                                                            std::string(16 * 1024, 'x'));
+                                                        }
+                                                        report("a 256 KiB disk took 16 MiB");
+                                                        return 1;
+                                                    }
+                                                    catch (const Engine::StorageException& error)
+                                                    {
+                                                        report(error.what());
+                                                        return 0;
+                                                    }
+                                                });
+    if (!result.Supported)
+    {
+        GTEST_SKIP() << "cannot mount a small disk here";
+    }
+    EXPECT_EQ(result.ExitCode, 0) << result.Report;
+    EXPECT_NE(result.Report.find("the disk is full"), std::string::npos) << result.Report;
+    EXPECT_NE(result.Report.find(Path.string()), std::string::npos) << result.Report;
+}
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsRefusedAtOpenAsReadOnly)
+{
+    const auto result = Testing::RunOnSmallDisk(Directory.Path().string(), 1024,
+                                                [&](const auto& report)
+                                                {
+                                                    {
+                                                        SqlitePreferenceStore store(Path);
+                                                        store.SetInt("x", 1);
+                                                    }
+                                                    if (!Testing::RemountReadOnly(Directory.Path().string()))
+                                                    {
+                                                        report("could not remount read-only");
+                                                        return 2;
+                                                    }
+                                                    try
+                                                    {
+                                                        SqlitePreferenceStore store(Path);
+                                                        report("opened a store that cannot be written");
+                                                        return 1;
+                                                    }
+                                                    catch (const Engine::StorageException& error)
+                                                    {
+                                                        report(error.what());
+                                                        return 0;
+                                                    }
+                                                });
+    if (!result.Supported)
+    {
+        GTEST_SKIP() << "cannot mount a small disk here";
+    }
+    EXPECT_EQ(result.ExitCode, 0) << result.Report;
+    EXPECT_NE(result.Report.find("read-only"), std::string::npos) << result.Report;
+    EXPECT_NE(result.Report.find(Path.string()), std::string::npos) << result.Report;
+}
+
+// Several processes start at once on a data dir that has no store yet: each one
+// must open it (creating it, switching it to WAL) and save, none may fail on the
+// others' locks.
+TEST_F(SqlitePreferenceStoreTest, SimultaneousFirstOpensAllSucceed)
+{
+    constexpr int Rounds = 25;
+    constexpr int Processes = 6;
+    int failedProcesses = 0;
+    std::string firstFailure;
+    for (int round = 0; round < Rounds; ++round)
+    {
+        const auto path = Directory / ("first-" + std::to_string(round) + ".db");
+        // Every child blocks on the pipe until the parent closes its end, so all
+        // of them open at the same moment.
+        int start[2];
+        int report[2];
+        ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(report), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < Processes; ++i)
+        {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                close(start[1]);
+                close(report[0]);
+                char go = 0;
+                (void)!read(start[0], &go, 1);
+                try
+                {
+                    SqlitePreferenceStore store(path);
+                    store.SetInt("process" + std::to_string(i), i);
+                    _exit(store.MovedAsidePath().empty() ? 0 : 4);
+                }
+                catch (const std::exception& error)
+                {
+                    const std::string line = std::string(error.what()) + "\n";
+                    (void)!write(report[1], line.data(), line.size());
+                    _exit(3);
+                }
+            }
+            children.push_back(child);
+        }
+        close(start[0]);
+        close(report[1]);
+        close(start[1]);
+        for (const pid_t child : children)
+        {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            {
+                ++failedProcesses;
+            }
+        }
+        char buffer[1024];
+        ssize_t got = 0;
+        while ((got = read(report[0], buffer, sizeof buffer)) > 0)
+        {
+            firstFailure.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(report[0]);
+        SqlitePreferenceStore store(path);
+        for (int i = 0; i < Processes; ++i)
+        {
+            EXPECT_EQ(store.GetInt("process" + std::to_string(i), -1), i) << "round " << round;
+        }
+    }
+    EXPECT_EQ(failedProcesses, 0) << firstFailure;
 }
 
 } // namespace

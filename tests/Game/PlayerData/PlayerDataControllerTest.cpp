@@ -4,6 +4,7 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
+#include "Engine/Storage/StorageException.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/GameId/LevelId.h"
 #include "Game/GameId/ResourceType.h"
@@ -27,16 +28,33 @@ using Game::Scripts::Level::LevelId;
 using Game::Scripts::Utils::JsonConverters::PlayerDataSerializer;
 using OrvikPlayerData::Scripts::OrvikPlayerDataManager;
 
-// Counts the writes of each key, so a test can tell whether a call saved.
+// Counts the writes of each key, so a test can tell whether a call saved; fails
+// its reads or text writes on demand, as a full or locked disk would.
 class CountingStore final : public Engine::InMemoryPreferenceStore
 {
 public:
+    bool HasKey(std::string_view key) const override
+    {
+        if (!FailReadsWith.empty())
+        {
+            throw Engine::StorageException(FailReadsWith);
+        }
+        return InMemoryPreferenceStore::HasKey(key);
+    }
     void SetString(std::string_view key, std::string_view value) override
     {
+        if (!FailWritesWith.empty())
+        {
+            throw Engine::StorageException(FailWritesWith);
+        }
         ++Writes[std::string(key)];
         InMemoryPreferenceStore::SetString(key, value);
     }
+    void Checkpoint() override { ++Checkpoints; }
     std::map<std::string, int> Writes;
+    int Checkpoints = 0;
+    std::string FailReadsWith;
+    std::string FailWritesWith;
 };
 
 class PlayerDataControllerTest : public Testing::GameFixture
@@ -115,9 +133,11 @@ TEST_F(PlayerDataControllerTest, EveryChangeSavesBeforeTheCallReturns)
     EXPECT_EQ(Store.Writes["PlayerData"], before + 3);
     EXPECT_NE(Store.GetString("PlayerData", "").find(R"({"worldName":"Level000","playCount":2})"),
               std::string::npos);
+    EXPECT_EQ(Store.Checkpoints, 0) << "no save pays for the store's upkeep";
     Controller().SetSelectedLevelToPlay(LevelId::Level001);
     EXPECT_NE(Store.GetString("PlayerData", "").find(R"("selectedLevelToPlay":{"value":"Level001"})"),
               std::string::npos);
+    EXPECT_EQ(Store.Checkpoints, 1) << "a level's end is the store's quiet moment";
 }
 
 TEST_F(PlayerDataControllerTest, MaxReachedLevelFollowsTheCatalogue)
@@ -157,6 +177,52 @@ TEST_F(PlayerDataControllerTest, TheDevelopmentModifierLoadsAndWritesTheStoredRe
     modifier.SaveAndClear();
     EXPECT_FALSE(modifier.Record().LevelProgresses.has_value());
     EXPECT_NE(Store.GetString("PlayerData", "").find("\"isTutorialCompleted\":true"), std::string::npos);
+}
+
+TEST_F(PlayerDataControllerTest, AStoreThatCannotBeReadLeavesTheRecordMarkedUnusable)
+{
+    Store.FailReadsWith =
+        "Preference store 'prefs.db' could not read 'IsFreshSave': another program kept the "
+        "database locked for more than 5 s";
+    App->Boot();
+    // The system manager still catches the failure, as for any system...
+    EXPECT_TRUE(Log.Contains("Initialization of PlayerDataController failed"));
+    // ...and the controller keeps it for whoever runs the game.
+    EXPECT_TRUE(Controller().HadStoreFailure());
+    EXPECT_FALSE(Controller().CanSaveProgress());
+    EXPECT_NE(Controller().StoreProblem().find("could not be loaded"), std::string::npos);
+    EXPECT_NE(Controller().StoreProblem().find("prefs.db"), std::string::npos) << Controller().StoreProblem();
+
+    // Nothing was loaded, so nothing is written over what the store may still hold.
+    Store.FailReadsWith.clear();
+    Controller().SetTutorialAsCompleted();
+    EXPECT_EQ(Store.Writes["PlayerData"], 0);
+}
+
+TEST_F(PlayerDataControllerTest, AFailingSaveIsLoggedOnceKeptAndClearedWhenSavingWorksAgain)
+{
+    App->Boot();
+    ASSERT_TRUE(Controller().CanSaveProgress());
+    ASSERT_FALSE(Controller().HadStoreFailure());
+    Log.Clear();
+
+    Store.FailWritesWith = "Preference store 'prefs.db' could not write 'PlayerData': the disk is full";
+    Controller().SetTutorialAsCompleted(); // the failure does not escape into the caller
+    Controller().AddCampaignLevelPlayCount("Level000");
+    EXPECT_EQ(Log.Count("the disk is full"), 1) << "one error for a run of failing saves";
+    EXPECT_FALSE(Controller().CanSaveProgress());
+    EXPECT_TRUE(Controller().HadStoreFailure());
+    EXPECT_NE(Controller().StoreProblem().find("Progress could not be saved"), std::string::npos);
+    EXPECT_TRUE(Controller().IsTutorialCompleted()) << "play goes on with the record in memory";
+
+    Store.FailWritesWith.clear();
+    Controller().SetSelectedLevelToPlay(LevelId::Level001);
+    EXPECT_TRUE(Controller().CanSaveProgress());
+    EXPECT_TRUE(Controller().HadStoreFailure()) << "the run still had a failure";
+    // The save that worked holds the changes made while saving failed.
+    const std::string saved = Store.GetString("PlayerData", "");
+    EXPECT_NE(saved.find("\"isTutorialCompleted\":true"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"({"worldName":"Level000","playCount":1})"), std::string::npos) << saved;
 }
 
 } // namespace

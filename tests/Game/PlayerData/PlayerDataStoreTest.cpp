@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,161 @@ TEST_F(PlayerDataStoreTest, ABrokenTemplateFailsBeforeAnythingIsWritten)
     EXPECT_THROW((void)Records.Load(BrokenTemplate), Engine::AssetException);
     EXPECT_EQ(Store.WriteCount(), writes);
     EXPECT_EQ(Store.GetString(PlayerDataStore::PlayerDataKey, ""), "garbage");
+
+    // A mistyped flag is not stored again either.
+    Store.SetString(PlayerDataStore::FreshSaveKey, "maybe");
+    const int before = Store.WriteCount();
+    EXPECT_THROW((void)Records.Load(BrokenTemplate), Engine::AssetException);
+    EXPECT_EQ(Store.WriteCount(), before);
+    EXPECT_EQ(Store.GetString(PlayerDataStore::FreshSaveKey, ""), "maybe");
+}
+
+// Every shape the fresh-install flag may be found in, against a stored record that
+// is readable, unreadable or absent: a readable record is never lost (it is still
+// the live record, or kept under a backup key with a log line naming that key).
+// Both stores: the flag's kind is told apart through the store's own reads.
+TEST_F(PlayerDataStoreTest, NoFlagShapeLosesAStoredRecord)
+{
+    Testing::TemporaryDirectory directory;
+    int databases = 0;
+    enum class Expect
+    {
+        FreshStart, // the template replaces whatever is stored
+        KeepStored, // the stored record is read as a later start
+    };
+    struct Flag
+    {
+        const char* Name;
+        std::function<void(Engine::PreferenceStore&)> Write;
+        Expect Outcome;
+    };
+    const auto Int = [](std::int32_t value)
+    { return [=](Engine::PreferenceStore& s) { s.SetInt("IsFreshSave", value); }; };
+    const auto Text = [](const char* value)
+    { return [=](Engine::PreferenceStore& s) { s.SetString("IsFreshSave", value); }; };
+    const auto Real = [](float value)
+    { return [=](Engine::PreferenceStore& s) { s.SetFloat("IsFreshSave", value); }; };
+    const std::vector<Flag> flags = {
+        {"absent", [](Engine::PreferenceStore&) {}, Expect::FreshStart},
+        {"int 0", Int(0), Expect::KeepStored},
+        {"int 1", Int(1), Expect::FreshStart},
+        {"text 0", Text("0"), Expect::KeepStored},
+        {"text 1", Text("1"), Expect::FreshStart},
+        {"text false", Text(" False"), Expect::KeepStored},
+        {"text true", Text("TRUE"), Expect::FreshStart},
+        {"text yes", Text("yes"), Expect::KeepStored},
+        {"text garbage", Text("\x7f{no"), Expect::KeepStored},
+        {"text empty", Text(""), Expect::KeepStored},
+        {"real 0.0", Real(0.0f), Expect::KeepStored},
+        {"real 1.0", Real(1.0f), Expect::FreshStart},
+        {"real 0.5", Real(0.5f), Expect::KeepStored},
+    };
+    enum class Stored
+    {
+        Readable,
+        Unreadable,
+        Absent,
+    };
+    constexpr const char* Unreadable = "{\"levelProgresses\":[{\"lev";
+
+    for (const bool onDisk : {false, true})
+        for (const Flag& flag : flags)
+        {
+            for (const Stored stored : {Stored::Readable, Stored::Unreadable, Stored::Absent})
+            {
+                SCOPED_TRACE(std::string(onDisk ? "on disk, " : "in memory, ") + "flag " + flag.Name +
+                             ", record " +
+                             (stored == Stored::Readable     ? "readable"
+                              : stored == Stored::Unreadable ? "unreadable"
+                                                             : "absent"));
+                std::unique_ptr<Engine::PreferenceStore> owned;
+                if (onDisk)
+                {
+                    owned = std::make_unique<Engine::SqlitePreferenceStore>(
+                        directory / ("prefs" + std::to_string(++databases) + ".db"));
+                }
+                else
+                {
+                    owned = std::make_unique<Engine::InMemoryPreferenceStore>();
+                }
+                Engine::PreferenceStore& store = *owned;
+                flag.Write(store);
+                const char* text = stored == Stored::Readable     ? Progressed
+                                   : stored == Stored::Unreadable ? Unreadable
+                                                                  : nullptr;
+                if (text != nullptr)
+                {
+                    store.SetString(PlayerDataStore::PlayerDataKey, text);
+                }
+
+                Engine::LogCapture log;
+                const auto record = PlayerDataStore(store).Load(Template);
+                const std::string live = PlayerDataSerializer::Write(record);
+
+                // Where the old text went, if it is no longer the live record.
+                std::string keptUnder;
+                for (const std::string_view prefix :
+                     {PlayerDataStore::ReplacedKeyPrefix, PlayerDataStore::BackupKeyPrefix})
+                {
+                    const std::string key = std::string(prefix) + ".1";
+                    if (store.HasKey(key))
+                    {
+                        EXPECT_TRUE(keptUnder.empty()) << "one backup per replaced record";
+                        keptUnder = key;
+                        EXPECT_EQ(store.GetString(key, ""), text != nullptr ? text : "");
+                    }
+                }
+                if (stored == Stored::Readable && flag.Outcome == Expect::KeepStored)
+                {
+                    EXPECT_EQ(live, Progressed);
+                    EXPECT_TRUE(keptUnder.empty());
+                }
+                else
+                {
+                    EXPECT_EQ(live, TemplateSaved);
+                }
+                if (text != nullptr && live != text)
+                {
+                    ASSERT_FALSE(keptUnder.empty()) << "a replaced record is kept first";
+                    EXPECT_EQ(log.Count(keptUnder), 1) << "and one log line names where";
+                    // A fresh start keeps what it replaces as such; a later start keeps an unreadable text as
+                    // such.
+                    const std::string_view prefix = flag.Outcome == Expect::FreshStart
+                                                        ? PlayerDataStore::ReplacedKeyPrefix
+                                                        : PlayerDataStore::BackupKeyPrefix;
+                    EXPECT_EQ(keptUnder.rfind(prefix, 0), 0u) << keptUnder;
+                }
+                if (text == nullptr)
+                {
+                    EXPECT_TRUE(keptUnder.empty());
+                }
+                // Whatever shape was found, the next start reads a clean flag and the saved record.
+                EXPECT_EQ(store.GetInt(PlayerDataStore::FreshSaveKey, -1), 0);
+                EXPECT_EQ(store.GetString(PlayerDataStore::PlayerDataKey, ""), live);
+                EXPECT_EQ(PlayerDataSerializer::Write(PlayerDataStore(store).Load(BrokenTemplate)), live);
+            }
+        }
+}
+
+TEST_F(PlayerDataStoreTest, RepeatedFreshStartsNeverOverwriteAnEarlierBackup)
+{
+    const std::vector<const char*> records = {Progressed, R"({"levelProgresses":[]})"};
+    for (const char* text : records)
+    {
+        Store.DeleteKey(PlayerDataStore::FreshSaveKey);
+        Store.SetString(PlayerDataStore::PlayerDataKey, text);
+        (void)Records.Load(Template);
+    }
+    EXPECT_EQ(Store.GetString(std::string(PlayerDataStore::ReplacedKeyPrefix) + ".1", ""), records[0]);
+    EXPECT_EQ(Store.GetString(std::string(PlayerDataStore::ReplacedKeyPrefix) + ".2", ""), records[1]);
+
+    // A kill after an earlier fresh start saved the template but before it stored the
+    // flag: the template's own text is nothing to keep.
+    Store.DeleteKey(PlayerDataStore::FreshSaveKey);
+    Engine::LogCapture log;
+    (void)Records.Load(Template);
+    EXPECT_FALSE(Store.HasKey(std::string(PlayerDataStore::ReplacedKeyPrefix) + ".3"));
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST(PlayerDataStoreOnDiskTest, ProgressSurvivesRestarts)
