@@ -34,4 +34,19 @@ std::optional<std::string> AttachedPreferences::PlayerRecordFailure()
                                               : controller->StoreProblem();
 }
 
+std::string AttachedPreferences::CurrentSaveProblem()
+{
+    const auto controller = Game::Player::Scripts::Data::PlayerDataController::Instance();
+    if (!controller)
+    {
+        return "the player data system did not start";
+    }
+    if (controller->CanSaveProgress())
+    {
+        return {};
+    }
+    return controller->StoreProblem().empty() ? "the player record could not be kept"
+                                              : controller->StoreProblem();
+}
+
 } // namespace App

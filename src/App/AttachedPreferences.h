@@ -26,6 +26,9 @@ public:
     // not be loaded, or a save has failed in this run (even if a later one worked).
     // Empty while all is well. Asked after the systems have started.
     static std::optional<std::string> PlayerRecordFailure();
+    // Why progress cannot be saved right now, or empty while saves work (a save that
+    // failed and then worked again clears it). What the window shows the player.
+    static std::string CurrentSaveProblem();
 
 private:
     Engine::SqlitePreferenceStore _store;

@@ -6,6 +6,8 @@
 #include "Engine/Log/Log.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
+#include <string_view>
+
 namespace App
 {
 
@@ -14,14 +16,32 @@ using OrvikPlayerData::Scripts::OrvikPlayerDataManager;
 
 GameSession::GameSession(const Options& options, SaveData saveData)
 {
-    if (saveData == SaveData::DataDir || options.DataDir.has_value())
+    if (saveData != SaveData::Throwaway || options.DataDir.has_value())
     {
-        const fs::path dataDir = PrepareDataDir(options.DataDir);
-        _lock.emplace(dataDir);
-        Engine::Log::OpenFile((dataDir / "latte-line.log").string());
-        _preferences.emplace(dataDir);
+        try
+        {
+            const fs::path dataDir = PrepareDataDir(options.DataDir);
+            _lock.emplace(dataDir);
+            Engine::Log::OpenFile((dataDir / "latte-line.log").string());
+            _preferences.emplace(dataDir);
+        }
+        catch (const std::exception& error)
+        {
+            // Another game on the folder is always refused: two games would overwrite each other.
+            const bool heldElsewhere =
+                std::string_view(error.what()).starts_with(DataDirectoryLock::HeldElsewhere);
+            if (saveData != SaveData::DataDirOrThrowaway || heldElsewhere)
+            {
+                throw;
+            }
+            // The window plays on from memory and says so; nothing is written to the data dir.
+            Engine::Log::Error(std::string("Progress cannot be saved: ") + error.what());
+            _storeProblem = error.what();
+            _preferences.reset();
+            _lock.reset();
+        }
     }
-    else
+    if (!_preferences.has_value())
     {
         _throwawayStore = std::make_unique<Engine::InMemoryPreferenceStore>();
         OrvikPlayerDataManager::SetStore(_throwawayStore.get());

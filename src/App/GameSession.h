@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace App
 {
@@ -32,7 +33,9 @@ public:
 
 enum class SaveData
 {
-    DataDir,   // the data dir's store: progress is kept
+    DataDir, // the data dir's store: progress is kept
+    // The data dir's store; if it cannot be opened, an in-memory one and StoreProblem() says why.
+    DataDirOrThrowaway,
     Throwaway, // an in-memory store: the run changes no saved file (unless --data-dir names one)
 };
 
@@ -46,6 +49,8 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     Engine::Application& Application() { return *_application; }
+    // Why the data dir's store could not be opened (DataDirOrThrowaway only), or empty.
+    const std::string& StoreProblem() const { return _storeProblem; }
     // One frame. Throws SceneLoadFailed when a scene load failed during it: the game without
     // its scene is not the game, so no mode runs on.
     void Tick(float delta);
@@ -55,6 +60,7 @@ private:
     std::optional<AttachedPreferences> _preferences;
     std::unique_ptr<Engine::InMemoryPreferenceStore> _throwawayStore;
     std::unique_ptr<Engine::Application> _application;
+    std::string _storeProblem;
 };
 
 } // namespace App

@@ -1,8 +1,10 @@
 // No mode flag: play in a window until it is closed (or Ctrl+Q, or the debug panel's
 // quit). Real frames at the display's refresh rate, real time. With no display the game
 // says so in one line and how to run without one, and fails.
+#include "App/AttachedPreferences.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"
+#include "App/SaveWarningBanner.h"
 
 #include "Engine/Debug/DebugPanel.h"
 #include "Engine/Log/Log.h"
@@ -41,12 +43,13 @@ int RunPlay(const Options& options)
         {
             return NoDisplay(failure);
         }
-        GameSession session(options, SaveData::DataDir);
+        GameSession session(options, SaveData::DataDirOrThrowaway);
         Engine::Application& application = session.Application();
         application.SetDisplayRefreshRate(window->DisplayRefreshRate());
         application.SetTargetFrameRate(application.DisplayRefreshRate());
         application.SetScreenSize(window->PixelWidth(), window->PixelHeight());
 
+        SaveWarningBanner saveWarning;
         Engine::Debug::DebugPanel debugPanel;
         Engine::Render::Renderer& renderer = window->GetRenderer();
         renderer.AddOverlay(&debugPanel);
@@ -63,6 +66,9 @@ int RunPlay(const Options& options)
                 break;
             }
             session.Tick(window->WaitForNextFrame(application.TargetFrameRate()));
+            // The game plays on, but the player must know that progress is not kept.
+            saveWarning.Show(!session.StoreProblem().empty() ? session.StoreProblem()
+                                                             : AttachedPreferences::CurrentSaveProblem());
         }
         application.SetRenderer({});
         renderer.RemoveOverlay(&debugPanel);
