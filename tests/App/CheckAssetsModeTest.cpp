@@ -101,16 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"MissingSystemLists",
                    [](const fs::path& root, const fs::path&) { fs::remove(root / "GameSystemsConfig.json"); },
                    {"GameSystemsConfig.json: not found"}},
-        BrokenTree{
-            "SystemListedTwice",
-            [](const fs::path& root, const fs::path&)
-            {
-                EditJson(root / "GameSystemsConfig.json",
-                         [](Json& config) {
-                             config["_alwaysOnSystems"].push_back({{"asset", "Systems/Pool"}});
-                         });
-            },
-            {"GameSystemsConfig.json: /_alwaysOnSystems/", "Pool", "listed twice: also at /_alwaysOnSystems/2"}},
+        BrokenTree{"SystemListedTwice",
+                   [](const fs::path& root, const fs::path&)
+                   {
+                       EditJson(root / "GameSystemsConfig.json",
+                                [](Json& config) {
+                                    config["_alwaysOnSystems"].push_back({{"asset", "Systems/Pool"}});
+                                });
+                   },
+                   {"GameSystemsConfig.json: /_alwaysOnSystems/", "Pool",
+                    "listed twice: also at /_alwaysOnSystems/2"}},
         BrokenTree{
             "SceneSystemThatIsAlwaysOn",
             [](const fs::path& root, const fs::path&)
@@ -170,6 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 });
                    },
                    {"NewPlayerData.json: /record/IsTutorialCompleted: ", "unknown member"}},
+        BrokenTree{"NewPlayerRecordWithAnAmountTooLargeForItsField",
+                   [](const fs::path& root, const fs::path&)
+                   {
+                       EditJson(root / "Configurations" / "NewPlayerData.json", [](Json& asset)
+                                { asset["record"]["inventory"]["_currencies"]["Coin"] = 1e20; });
+                   },
+                   {"NewPlayerData.json: /record/inventory/_currencies/Coin: ", "expected a 32-bit integer"}},
         BrokenTree{"NewPlayerRecordNamingAnUncataloguedLevel",
                    [](const fs::path& root, const fs::path&)
                    {

@@ -2,6 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Exceptions.h"
+#include "Game/Utils/JsonConverters/JsonSerializationException.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
 
 namespace Game::Player::Scripts::Data
@@ -26,6 +27,10 @@ void PlayerDataTemplate::OnLoaded()
     catch (const Engine::AssetException&)
     {
         throw;
+    }
+    catch (const Game::Scripts::Utils::JsonConverters::JsonSerializationException& error)
+    {
+        throw Engine::AssetException(AssetFile() + ": /record" + error.Pointer() + ": " + error.Reason());
     }
     catch (const std::exception& error)
     {

@@ -264,9 +264,37 @@ std::string JsonTokenReader::Path() const
     return path;
 }
 
+std::string JsonTokenReader::Pointer() const
+{
+    std::string pointer;
+    for (const Frame& frame : _frames)
+    {
+        if (frame.IsArray)
+        {
+            if (frame.Index >= 0)
+            {
+                pointer += '/';
+                pointer += std::to_string(frame.Index);
+            }
+            continue;
+        }
+        if (frame.Name.empty())
+        {
+            continue;
+        }
+        pointer += '/';
+        for (const char c : frame.Name)
+        {
+            pointer += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        }
+    }
+    return pointer;
+}
+
 void JsonTokenReader::Fail(std::string_view message) const
 {
-    throw JsonSerializationException(std::string(message) + " Path '" + Path() + "'.");
+    throw JsonSerializationException(std::string(message) + " Path '" + Path() + "'.", std::string(message),
+                                     Pointer());
 }
 
 void JsonTokenReader::FailUnexpected(const JsonToken& token, std::string_view expected) const

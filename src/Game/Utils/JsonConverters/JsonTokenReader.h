@@ -63,6 +63,8 @@ public:
 
     // Where the last token read sits, e.g. "inventory._items[2].amount".
     std::string Path() const;
+    // The same place as a JSON pointer ("/inventory/_items/0/level"); "" for the document.
+    std::string Pointer() const;
     // Throws JsonSerializationException with the message and the current path.
     [[noreturn]] void Fail(std::string_view message) const;
     [[noreturn]] void FailUnexpected(const JsonToken& token, std::string_view expected) const;
