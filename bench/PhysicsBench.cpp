@@ -14,7 +14,9 @@
 #include "Engine/Physics/Physics.h"
 #include "Engine/Physics/Rigidbody.h"
 
+#include "Support/AllocationCounter.h"
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -30,112 +32,16 @@
 
 namespace
 {
-std::size_t allocations = 0;
-bool counting = false;
-
-void* CountedMalloc(std::size_t size)
-{
-    if (counting)
-    {
-        ++allocations;
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-// Out of line: inlined into a delete expression, GCC takes malloc-backed operator new paired
-// with free for a mismatch.
-[[gnu::noinline]] void Release(void* memory)
-{
-    std::free(memory);
-}
-
 // Bullet allocates through btAlignedAlloc, which ends in these.
 void* BulletAlloc(std::size_t size)
 {
-    return CountedMalloc(size);
+    return Testing::CountedAllocate(size);
 }
 
 void BulletFree(void* memory)
 {
-    Release(memory);
+    Testing::CountedRelease(memory);
 }
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* memory = CountedMalloc(size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    if (counting)
-    {
-        ++allocations;
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return operator new(size, alignment);
-}
-
-void operator delete(void* memory) noexcept
-{
-    Release(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    Release(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    Release(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    Release(memory);
-}
-
-void operator delete(void* memory, std::align_val_t) noexcept
-{
-    Release(memory);
-}
-
-void operator delete[](void* memory, std::align_val_t) noexcept
-{
-    Release(memory);
-}
-
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
-{
-    Release(memory);
-}
-
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
-{
-    Release(memory);
-}
-
-namespace
-{
 
 using Engine::Physics::RaycastHit;
 
@@ -232,8 +138,8 @@ struct Counter
 
     Counter(int cups, bool sensors) : CupCount(cups), Sensors(sensors)
     {
-        allocations = 0;
-        counting = true;
+        Testing::ResetAllocationCount();
+        Testing::SetCountingAllocations(true);
         Engine::ApplicationSettings settings;
         settings.AssetsRoot = LATTE_ASSETS_DIR;
         settings.RunStartupHooks = false;
@@ -269,14 +175,14 @@ struct Counter
                 zone.AddComponent<BenchZone>();
             }
         }
-        BuildAllocations = allocations;
-        allocations = 0;
+        BuildAllocations = Testing::AllocationCount();
+        Testing::ResetAllocationCount();
         for (int step = 0; step < WarmUpSteps; ++step)
         {
             App->Tick(Engine::Time::FixedDeltaTime());
         }
-        WarmUpAllocations = allocations;
-        counting = false;
+        WarmUpAllocations = Testing::AllocationCount();
+        Testing::SetCountingAllocations(false);
         largestBuildAllocations = std::max(largestBuildAllocations, BuildAllocations);
         largestWarmUpAllocations = std::max(largestWarmUpAllocations, WarmUpAllocations);
     }
@@ -347,18 +253,18 @@ void BM_FixedStep(benchmark::State& state)
     const float step = Engine::Time::FixedDeltaTime();
     sensorHits = 0;
     triggerCalls = 0;
-    allocations = 0;
+    Testing::ResetAllocationCount();
     std::int64_t steps = 0;
     const auto start = std::chrono::steady_clock::now();
-    counting = true;
+    Testing::SetCountingAllocations(true);
     for (auto _ : state)
     {
         counter.App->Tick(step); // exactly one fixed step per frame
         ++steps;
     }
-    counting = false;
+    Testing::SetCountingAllocations(false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perStep = static_cast<double>(allocations) / static_cast<double>(steps);
+    const double perStep = static_cast<double>(Testing::AllocationCount()) / static_cast<double>(steps);
     stepMicros[{cups, sensors}].push_back({state.iterations(), seconds * 1e6 / static_cast<double>(steps)});
     stepAllocations[{cups, sensors}].push_back({state.iterations(), perStep});
     hitsPerStep[{cups, sensors}].push_back(

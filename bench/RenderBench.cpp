@@ -15,7 +15,9 @@
 #include "Engine/Render/ShapeRenderer.h"
 #include "Engine/Render/Texture.h"
 
+#include "Support/AllocationCounter.h"
 #include <SDL.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,96 +29,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::size_t allocations = 0;
-bool counting = false;
-} // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the
-// replaceable operators and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    if (counting)
-    {
-        ++allocations;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    if (counting)
-    {
-        ++allocations;
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return operator new(size, alignment);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -245,14 +157,14 @@ void LatteFrame(benchmark::State& state)
     renderer->RenderFrame(); // uploads the textures and sizes every buffer
     renderer->RenderFrame();
     state.counters["world_triangles"] = renderer->World().TriangleCount();
-    allocations = 0;
-    counting = true;
+    Testing::ResetAllocationCount();
+    Testing::SetCountingAllocations(true);
     for (auto _ : state)
     {
         renderer->RenderFrame();
     }
-    counting = false;
-    RecordAllocations(state, allocations);
+    Testing::SetCountingAllocations(false);
+    RecordAllocations(state, Testing::AllocationCount());
 }
 
 // The same frame with bare SDL: the triangles our world pass produced, pre-sorted, and
@@ -301,14 +213,14 @@ void BareSdlFrame(benchmark::State& state)
         SDL_RenderFlush(renderer);
     };
     frame();
-    allocations = 0;
-    counting = true;
+    Testing::ResetAllocationCount();
+    Testing::SetCountingAllocations(true);
     for (auto _ : state)
     {
         frame();
     }
-    counting = false;
-    RecordAllocations(state, allocations);
+    Testing::SetCountingAllocations(false);
+    RecordAllocations(state, Testing::AllocationCount());
     for (SDL_Texture* texture : textures)
     {
         SDL_DestroyTexture(texture);

@@ -15,6 +15,8 @@
 #include "Engine/Tween/Tween.h"
 #include "Engine/Tween/TweenManager.h"
 
+#include "Support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
@@ -26,96 +28,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::size_t allocations = 0;
-bool counting = false;
-} // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the
-// replaceable operators and warns about a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    if (counting)
-    {
-        ++allocations;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    if (counting)
-    {
-        ++allocations;
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return operator new(size, alignment);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
-{
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -154,16 +66,16 @@ void RunLatteTweens(benchmark::State& state, Engine::Tween::Ease ease)
     }
     Engine::Tween::TweenManager& tweens = application.Tweens();
     tweens.Update(StepSeconds, StepSeconds); // every tween starts here: not part of the steady state
-    allocations = 0;
+    Testing::ResetAllocationCount();
     for (auto _ : state)
     {
-        counting = true;
+        Testing::SetCountingAllocations(true);
         tweens.Update(StepSeconds, StepSeconds);
-        counting = false;
+        Testing::SetCountingAllocations(false);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
-    RecordAllocations(state, allocations, state.iterations());
+    RecordAllocations(state, Testing::AllocationCount(), state.iterations());
     if (tweens.ActiveCount() != TweenCount)
     {
         state.SkipWithError("tweens finished during the run");
@@ -191,19 +103,19 @@ template <class Easing> void RunTweenyTweens(benchmark::State& state, Easing eas
     {
         tweens.push_back(tweeny::from(0.0f).to(1.0f).during(DurationMilliseconds).via(easing));
     }
-    allocations = 0;
+    Testing::ResetAllocationCount();
     for (auto _ : state)
     {
-        counting = true;
+        Testing::SetCountingAllocations(true);
         for (int i = 0; i < TweenCount; ++i)
         {
             values[static_cast<std::size_t>(i)] = tweens[static_cast<std::size_t>(i)].step(StepMilliseconds);
         }
-        counting = false;
+        Testing::SetCountingAllocations(false);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
-    RecordAllocations(state, allocations, state.iterations());
+    RecordAllocations(state, Testing::AllocationCount(), state.iterations());
 }
 
 void TweenyTweens(benchmark::State& state)
@@ -235,19 +147,19 @@ void TweenyTweensWithCallback(benchmark::State& state)
                                      return false;
                                  }));
     }
-    allocations = 0;
+    Testing::ResetAllocationCount();
     for (auto _ : state)
     {
-        counting = true;
+        Testing::SetCountingAllocations(true);
         for (auto& tween : tweens)
         {
             tween.step(StepMilliseconds);
         }
-        counting = false;
+        Testing::SetCountingAllocations(false);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
-    RecordAllocations(state, allocations, state.iterations());
+    RecordAllocations(state, Testing::AllocationCount(), state.iterations());
 }
 
 // --- Game scale: transform tweens ------------------------------------------------------------
@@ -351,15 +263,15 @@ void LatteTransformTweens(benchmark::State& state)
     TransformScene scene(false);
     Engine::Tween::TweenManager& tweens = application.Tweens();
     tweens.Update(StepSeconds, StepSeconds);
-    allocations = 0;
+    Testing::ResetAllocationCount();
     for (auto _ : state)
     {
-        counting = true;
+        Testing::SetCountingAllocations(true);
         tweens.Update(StepSeconds, StepSeconds);
-        counting = false;
+        Testing::SetCountingAllocations(false);
         benchmark::ClobberMemory();
     }
-    RecordAllocations(state, allocations, state.iterations(), TransformTweenCount);
+    RecordAllocations(state, Testing::AllocationCount(), state.iterations(), TransformTweenCount);
     if (tweens.ActiveCount() != TransformTweenCount)
     {
         state.SkipWithError("tweens finished during the run");
@@ -374,29 +286,29 @@ void LatteTransformChurn(benchmark::State& state)
     TransformScene scene(true);
     Engine::Tween::TweenManager& tweens = application.Tweens();
     // The first second of churn, from a pool that has never held these tweens.
-    allocations = 0;
-    counting = true;
+    Testing::ResetAllocationCount();
+    Testing::SetCountingAllocations(true);
     for (int frame = 0; frame < ChurnFrames; ++frame)
     {
         tweens.Update(FrameSeconds, FrameSeconds);
     }
-    counting = false;
+    Testing::SetCountingAllocations(false);
     state.counters["allocs_per_update_first_second"] =
-        static_cast<double>(allocations) / static_cast<double>(ChurnFrames);
+        static_cast<double>(Testing::AllocationCount()) / static_cast<double>(ChurnFrames);
     for (int frame = ChurnFrames; frame < ChurnWarmUpFrames; ++frame)
     {
         tweens.Update(FrameSeconds, FrameSeconds);
     }
     const std::size_t startedBefore = scene.Started();
-    allocations = 0;
+    Testing::ResetAllocationCount();
     for (auto _ : state)
     {
-        counting = true;
+        Testing::SetCountingAllocations(true);
         tweens.Update(FrameSeconds, FrameSeconds);
-        counting = false;
+        Testing::SetCountingAllocations(false);
         benchmark::ClobberMemory();
     }
-    RecordAllocations(state, allocations, state.iterations(), TransformTweenCount);
+    RecordAllocations(state, Testing::AllocationCount(), state.iterations(), TransformTweenCount);
     state.counters["started_per_update"] =
         static_cast<double>(scene.Started() - startedBefore) / static_cast<double>(state.iterations());
     if (tweens.ActiveCount() != TransformTweenCount)

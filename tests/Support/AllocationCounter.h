@@ -1,5 +1,7 @@
-// Counts heap allocations made through operator new on this thread while a counter
-// lives, for tests that pin a path as allocation-free.
+// Counts heap allocations made through operator new on this thread, for tests and
+// benchmarks that pin a path as allocation-free. The program's operator new is replaced
+// (AllocationCounter.cpp, linked into the test program and every benchmark); it counts
+// while an AllocationCounter lives or while counting is switched on by hand.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +23,15 @@ public:
 private:
     std::size_t _start;
 };
+
+// For loops that count only part of each iteration: switch counting on and off around
+// the measured part, then read the total.
+void ResetAllocationCount();
+void SetCountingAllocations(bool counting);
+std::size_t AllocationCount();
+
+// malloc and free that count like operator new, for libraries with allocation hooks (Bullet).
+void* CountedAllocate(std::size_t size);
+void CountedRelease(void* memory) noexcept;
 
 } // namespace Testing
