@@ -10,7 +10,7 @@ namespace Engine
 {
 
 Object& BuildUnwoken(AssetDatabase& assets, const Json& node, const std::string& pointer,
-                     const std::string& file, Scene& scene)
+                     const std::string& file, Scene& scene, Transform* parent)
 {
     World& world = Application::Current().GetWorld();
     TemplateBuild build(assets);
@@ -19,7 +19,7 @@ Object& BuildUnwoken(AssetDatabase& assets, const Json& node, const std::string&
     try
     {
         // A root whose own build fails removes itself; one whose references dangle is removed here.
-        root = &build.BuildNode(node, pointer, file, scene, nullptr, nullptr);
+        root = &build.BuildNode(node, pointer, file, scene, parent, nullptr);
         build.ResolveReferences();
     }
     catch (...)

@@ -14,11 +14,12 @@ namespace Engine
 class AssetDatabase;
 class Object;
 class Scene;
+class Transform;
 
-// Builds one root and its subtree into `scene` and resolves its references; wakes nothing.
-// On failure nothing is left behind.
+// Builds one root and its subtree into `scene` (under `parent`, when given) and resolves its
+// references; wakes nothing. On failure nothing is left behind.
 Object& BuildUnwoken(AssetDatabase& assets, const Json& node, const std::string& pointer,
-                     const std::string& file, Scene& scene);
+                     const std::string& file, Scene& scene, Transform* parent = nullptr);
 
 // Runs Component::Validate for every component of the tree, inactive parts included.
 // A failure becomes an AssetException naming the file, the root's pointer and the object.

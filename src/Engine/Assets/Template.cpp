@@ -1,5 +1,7 @@
 #include "Engine/Assets/Template.h"
 
+#include "Engine/Assets/StagedBuild.h"
+
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/ContentLimits.h"
@@ -338,27 +340,9 @@ template <class Finish>
 Object& BuildTree(AssetDatabase& assets, const Json& node, const std::string& pointer,
                   const std::string& file, Scene& scene, Transform* parent, Finish finish)
 {
-    World& world = Application::Current().GetWorld();
-    TemplateBuild build(assets);
-    world.BeginConstruction();
-    Object* root = nullptr;
-    try
-    {
-        root = &build.BuildNode(node, pointer, file, scene, parent, nullptr);
-        build.ResolveReferences();
-    }
-    catch (...)
-    {
-        world.EndConstruction();
-        if (root != nullptr)
-        {
-            world.DestroyNow(*root);
-        }
-        throw;
-    }
-    world.EndConstruction();
-    finish(world, *root);
-    return *root;
+    Object& root = BuildUnwoken(assets, node, pointer, file, scene, parent);
+    finish(Application::Current().GetWorld(), root);
+    return root;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Render/SdlLog.h"
 
 #include <SDL.h>
 
@@ -17,23 +18,6 @@ namespace
 SDL_Window* Native(void* window)
 {
     return static_cast<SDL_Window*>(window);
-}
-
-void LogSdl(void*, int, SDL_LogPriority priority, const char* message)
-{
-    const std::string text = std::string("SDL: ") + message;
-    if (priority >= SDL_LOG_PRIORITY_ERROR)
-    {
-        Log::Error(text);
-    }
-    else if (priority >= SDL_LOG_PRIORITY_WARN)
-    {
-        Log::Warning(text);
-    }
-    else
-    {
-        Log::Info(text);
-    }
 }
 
 bool HasEnvironment(const char* name)
@@ -97,7 +81,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     {
         return nullptr;
     }
-    SDL_LogSetOutputFunction(&LogSdl, nullptr);
+    Render::RouteSdlLogToEngineLog();
     // X11 first when it is there: the Wayland client library complains on stderr when
     // XDG_RUNTIME_DIR is missing, and SDL would try it first on some setups.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, HasEnvironment("DISPLAY") ? "x11" : "wayland");

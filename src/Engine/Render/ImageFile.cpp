@@ -1,4 +1,5 @@
 #include "Engine/Render/ImageFile.h"
+#include "Engine/Render/SdlLog.h"
 
 #include "Engine/Log/Log.h"
 #include "Engine/Render/Backend/RendererBackend.h"

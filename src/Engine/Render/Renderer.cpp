@@ -1,4 +1,5 @@
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/SdlLog.h"
 
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"

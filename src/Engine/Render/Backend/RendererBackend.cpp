@@ -1,5 +1,7 @@
 #include "Engine/Render/Backend/RendererBackend.h"
 
+#include "Engine/Render/SdlLog.h"
+
 #include "Engine/Log/Log.h"
 
 #include <algorithm>

@@ -50,7 +50,4 @@ private:
     std::unordered_map<std::uint64_t, CachedTexture> _textures;
 };
 
-// Routes SDL's own log lines into Engine::Log, once per process.
-void RouteSdlLogToEngineLog();
-
 } // namespace Engine::Render
