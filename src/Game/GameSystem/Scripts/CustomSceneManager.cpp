@@ -4,6 +4,7 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
+#include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 namespace Game::GameSystem::Scripts
 {
@@ -19,6 +20,7 @@ void LogFailedLoad(const Engine::AsyncOperation& operation)
 {
     Engine::Log::Error("Scene '" + operation.SceneName() + "' couldn't be loaded: " + operation.Error());
 }
+using OrvikUi::Runtime::Scripts::OrvikUIController;
 } // namespace
 
 std::string CustomSceneManager::CurrentSceneName()
@@ -122,6 +124,10 @@ void CustomSceneManager::RestartScene()
         Engine::Log::Error("Already restarting scene...");
         return;
     }
+    if (auto ui = OrvikUIController::Instance())
+    {
+        ui->CloseCurrentPanel();
+    }
     const std::string sceneName = CurrentSceneName();
     GameSystemManager::ShutdownCurrentSceneSystems();
     _restartOperation = Scenes().LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single);
@@ -137,6 +143,10 @@ void CustomSceneManager::OnRestartLoadFinished(Engine::AsyncOperation& operation
         LogFailedLoad(operation);
     }
     GameSystemManager::StartCurrentSceneSystems();
+    if (auto ui = OrvikUIController::Instance())
+    {
+        ui->OpenPanelWithName(LevelPanelKey);
+    }
 }
 
 void CustomSceneManager::AbandonSwitch(Engine::AsyncOperation& operation)

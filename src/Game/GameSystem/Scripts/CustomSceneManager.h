@@ -19,6 +19,8 @@ class CustomSceneManager
 public:
     static constexpr const char* MainMenuSceneName = "MainMenuScene";
     static constexpr const char* GameSceneName = "GameScene";
+    // The panel shown while a level is played; opened at start-up and after every restart.
+    static constexpr const char* LevelPanelKey = "LevelPanel";
 
     // Raised when a switch begins, before anything is shut down.
     static inline Engine::Event<> SceneChangeRequested;

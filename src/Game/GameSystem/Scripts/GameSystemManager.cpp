@@ -5,9 +5,12 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Log/Log.h"
+#include "Game/GameId/LevelId.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemConfiguration.h"
 #include "Game/GameSystem/Scripts/Loop.h"
+#include "Game/PlayerData/PlayerDataController.h"
+#include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 #include <typeindex>
 
@@ -53,7 +56,18 @@ void GameSystemManager::OnInitialize()
         _initialized = true;
     }
     StartCurrentSceneSystems();
+    // Content sets without a UI controller or player data (test fixtures) skip the UI calls.
+    auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
+    auto playerData = Player::Scripts::Data::PlayerDataController::Instance();
+    if (ui && playerData && !playerData->TryGetProgressOfLevel(::Game::Scripts::Level::LevelId::Level001))
+    {
+        ui->CloseCurrentPanel();
+    }
     CustomSceneManager::LoadGameScene();
+    if (ui)
+    {
+        ui->OpenPanelWithName(CustomSceneManager::LevelPanelKey);
+    }
 }
 
 void GameSystemManager::LoadSelfConfig()

@@ -1,5 +1,7 @@
 #include "Orvik/OrvikInput/Runtime/Scripts/OrvikInputController.h"
 
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Camera.h"
@@ -19,10 +21,14 @@ Engine::Input& PlatformInput()
 constexpr double PinchThreshold = 0.001;
 } // namespace
 
-OrvikInputController::OrvikInputController(bool isMultiTouchEnabled, CameraSource camera)
-    : _isMultiTouchEnabled(isMultiTouchEnabled), _camera(camera)
+OrvikInputController::OrvikInputController()
 {
     _raycastResults.reserve(16);
+}
+
+void OrvikInputController::Reflect(Engine::FieldReader& reader)
+{
+    reader.Field("_isMultiTouchEnabled", _isMultiTouchEnabled);
 }
 
 bool OrvikInputController::AtLeastOneTouchExists()
@@ -33,6 +39,7 @@ bool OrvikInputController::AtLeastOneTouchExists()
 void OrvikInputController::ResetStatics()
 {
     _isActive = false;
+    _camera = nullptr;
     OnTouchStarted.Clear();
     OnTouchingContinues.Clear();
     OnTouchingCompleted.Clear();
@@ -207,3 +214,17 @@ glm::vec3 OrvikInputController::ViewportPositionOf(int touchNumber) const
 }
 
 } // namespace Orvik::OrvikInput::Runtime::Scripts
+
+LATTE_REGISTER_COMPONENT(Orvik::OrvikInput::Runtime::Scripts::OrvikInputController)
+
+namespace
+{
+// Listeners, the camera source and the active flag are per run; a new application starts without them.
+[[maybe_unused]] const bool resetGesturesAtTeardown = []
+{
+    Engine::Application::RegisterTeardownHook(
+        "OrvikInputController",
+        [] { Orvik::OrvikInput::Runtime::Scripts::OrvikInputController::ResetStatics(); });
+    return true;
+}();
+} // namespace

@@ -1,14 +1,15 @@
 // Turns pointer and touch state into gestures: touch started / continues / completed, tap,
 // swipe, pinch, and the touch's offset from its start and from the screen centre, all in
-// viewport coordinates. The events are static so listeners need no instance. The game
-// drives one controller as a system (it owns it, calls OnInitialize once and OnUpdate every
-// frame) and tells it where the main camera is.
+// viewport coordinates. It is a system: created from its template by the system manager,
+// driven every frame through OnUpdate. The events are static so listeners need no
+// instance. The game tells it where the main camera is through SetMainCameraSource.
 #pragma once
 
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Stopwatch.h"
 #include "Engine/Input/UiRaycaster.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Orvik/OrvikInput/Runtime/Scripts/Data/TouchData.h"
 
 #include <vector>
@@ -21,7 +22,7 @@ class Camera;
 namespace Orvik::OrvikInput::Runtime::Scripts
 {
 
-class OrvikInputController
+class OrvikInputController : public Game::GameSystem::Scripts::GameSystemBase<OrvikInputController>
 {
 public:
     using TouchStart = Engine::Event<glm::vec2, bool>;          // touchPos, onUi
@@ -45,17 +46,25 @@ public:
     static constexpr double TapMilliseconds = 150.0;
     static constexpr int UiLayer = 5;
 
-    OrvikInputController(bool isMultiTouchEnabled, CameraSource camera);
+    OrvikInputController();
 
     // Platform touch count above zero.
     static bool AtLeastOneTouchExists();
 
-    void OnInitialize();
-    void OnUpdate();
-    void OnShutdown() {}
+    // Where the main camera comes from; without a source (or a camera) positions map over
+    // the whole screen. The studio library cannot see the game's camera system, so the game
+    // registers it.
+    static void SetMainCameraSource(CameraSource camera) { _camera = camera; }
 
-    // Clears the static events and the active flag (between applications).
+    void OnUpdate() override;
+    void Reflect(Engine::FieldReader& reader) override;
+
+    // Clears the static events, the camera source and the active flag (between applications).
     static void ResetStatics();
+
+protected:
+    void OnInitialize() override;
+    void OnShutdown() override {}
 
 private:
     void OnTouchStartedFor(int touchNumber);
@@ -68,8 +77,9 @@ private:
 
     static inline bool _isActive = false;
 
-    bool _isMultiTouchEnabled;
-    CameraSource _camera;
+    static inline CameraSource _camera = nullptr;
+
+    bool _isMultiTouchEnabled = false;
     std::vector<Data::TouchData> _touchDataCollection;
     glm::vec3 _viewportScreenCenter{0.5f, 0.5f, 0.0f};
     std::vector<Engine::UiRaycastHit> _raycastResults;

@@ -5,6 +5,7 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Input/UiRaycaster.h"
 #include "Support/EngineFixture.h"
+#include "Support/SystemStarter.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,11 @@ protected:
         EngineFixture::TearDown();
     }
 
+    // The system from its template, initialised as the system manager would.
     Controller& Make(bool multiTouch)
     {
-        Gestures.emplace(multiTouch, nullptr);
-        Gestures->OnInitialize();
+        Gestures = &Testing::StartSystemFromTemplate<Controller>(multiTouch ? "Systems/MultiTouchInput"
+                                                                            : "Systems/SingleTouchInput");
         return *Gestures;
     }
     // One frame: the input fed before it becomes its state, then the controller's update.
@@ -94,7 +96,7 @@ protected:
     }
 
     TopHalfUi Ui;
-    std::optional<Controller> Gestures;
+    Controller* Gestures = nullptr;
     std::vector<std::string> Events;
     std::vector<bool> Pinches;
 };
