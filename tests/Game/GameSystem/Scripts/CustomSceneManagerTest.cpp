@@ -4,13 +4,19 @@
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Engine/Core/SceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
+#include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikPanelBase.h"
+#include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 #include "Support/GameFixture.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -72,6 +78,92 @@ TEST_F(FailedSwitchTest, TheMenuStaysWithItsSystemsAndALaterSwitchStillWorks)
                    GameSystemManager::SceneSystems().size() == 2;
         }));
     EXPECT_EQ(App->Scenes().GetSceneByName(CustomSceneManager::MainMenuSceneName), nullptr);
+}
+
+// The spine's content with a UI controller whose panel "A" answers to "LevelPanel": a restart
+// closes the current panel while the old scene's systems still run and reopens the level
+// panel only after the new scene's systems have started.
+class RestartWithUiTest : public Testing::GameFixture
+{
+protected:
+    fs::path AssetsRoot() const override { return Folder / "assets"; }
+
+    void SetUp() override
+    {
+        const fs::path assets = Folder / "assets";
+        fs::copy(Testing::TestData() / "Spine", assets, fs::copy_options::recursive);
+        std::ifstream source(Testing::TestData() / "Assets" / "Prefabs" / "UI" / "TestUIController.json");
+        nlohmann::json ui = nlohmann::json::parse(source);
+        RenameFrame(ui, "A", Game::GameSystem::Scripts::CustomSceneManager::LevelPanelKey);
+        std::ofstream(assets / "Systems" / "UI.json") << ui.dump(2);
+        std::ifstream configIn(assets / "GameSystemsConfig.json");
+        nlohmann::json config = nlohmann::json::parse(configIn);
+        config["_alwaysOnSystems"].push_back({{"asset", "Systems/UI"}});
+        std::ofstream(assets / "GameSystemsConfig.json") << config.dump(2);
+        GameFixture::SetUp();
+    }
+
+    static void RenameFrame(nlohmann::json& node, const std::string& from, const std::string& to)
+    {
+        if (node.contains("components"))
+        {
+            for (auto& component : node["components"])
+            {
+                if (component.value("_contextKey", std::string()) == from)
+                {
+                    component["_contextKey"] = to;
+                }
+            }
+        }
+        if (node.contains("children"))
+        {
+            for (auto& child : node["children"])
+            {
+                RenameFrame(child, from, to);
+            }
+        }
+    }
+
+    Testing::TemporaryDirectory Folder;
+};
+
+TEST_F(RestartWithUiTest, ClosesThePanelBeforeTheReloadAndOpensTheLevelPanelAfterTheSystemsStart)
+{
+    using OrvikUi::Runtime::Scripts::OrvikUIController;
+    App->Boot();
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return CustomSceneManager::CurrentSceneName() == CustomSceneManager::GameSceneName &&
+                   GameSystemManager::SceneSystems().size() == 2;
+        }));
+    auto ui = OrvikUIController::Instance();
+    ASSERT_TRUE(ui);
+    if (ui->CurrentPanel() == nullptr)
+    {
+        // A request while a panel is current would wait in the queue for that panel's closing.
+        ui->OpenPanelWithName(CustomSceneManager::LevelPanelKey);
+    }
+    Run(60);
+    ASSERT_NE(ui->CurrentPanel(), nullptr);
+    auto* levelPanel = ui->CurrentPanel();
+
+    // What the panel sees, and whether the old scene's systems or the new ones ran at that moment.
+    const auto oldSystem = GameSystemManager::SceneSystems().front(); // a Ref: reads null once destroyed
+    const auto running = [&]() -> std::string
+    {
+        const auto& systems = GameSystemManager::SceneSystems();
+        return systems.empty() ? "none" : (oldSystem && systems.front() == oldSystem) ? "old" : "new";
+    };
+    std::vector<std::string> journal;
+    ui->PanelClosed.Add([&](auto&) { journal.push_back("closed with " + running()); });
+    levelPanel->OpenStarted.Add([&] { journal.push_back("opened with " + running()); });
+    CustomSceneManager::RestartScene();
+    ASSERT_TRUE(RunUntil([&] { return journal.size() >= 2; }));
+    Run(60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"closed with old", "opened with new"}));
+    EXPECT_EQ(ui->CurrentPanel(), levelPanel);
+    EXPECT_EQ(CustomSceneManager::CurrentSceneName(), CustomSceneManager::GameSceneName);
 }
 
 } // namespace
