@@ -101,26 +101,40 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"MissingSystemLists",
                    [](const fs::path& root, const fs::path&) { fs::remove(root / "GameSystemsConfig.json"); },
                    {"GameSystemsConfig.json: not found"}},
-        BrokenTree{
-            "SystemListedTwice",
-            [](const fs::path& root, const fs::path&)
-            {
-                EditJson(root / "GameSystemsConfig.json",
-                         [](Json& config) {
-                             config["_alwaysOnSystems"].push_back({{"asset", "Systems/Pool"}});
-                         });
-            },
-            {"GameSystemsConfig.json: /_alwaysOnSystems/", "Pool", "listed twice: also at /_alwaysOnSystems/2"}},
+        BrokenTree{"SystemListedTwice",
+                   [](const fs::path& root, const fs::path&)
+                   {
+                       EditJson(root / "GameSystemsConfig.json",
+                                [](Json& config) {
+                                    config["_alwaysOnSystems"].push_back({{"asset", "Systems/Pool"}});
+                                });
+                   },
+                   {"GameSystemsConfig.json: /_alwaysOnSystems/", "Pool",
+                    "listed twice: also at /_alwaysOnSystems/2"}},
         BrokenTree{
             "SceneSystemThatIsAlwaysOn",
             [](const fs::path& root, const fs::path&)
             {
                 EditJson(root / "GameSystemsConfig.json",
-                         [](Json& config) {
-                             config["_gameSceneSystems"].push_back({{"asset", "Systems/GameConfiguration"}});
+                         [](Json& config)
+                         {
+                             // Second in the list, whatever follows it.
+                             auto& list = config["_gameSceneSystems"];
+                             list.insert(list.begin() + 1, Json{{"asset", "Systems/GameConfiguration"}});
                          });
             },
             {"GameSystemsConfig.json: /_gameSceneSystems/1: ", "GameConfiguration", "already always on"}},
+        BrokenTree{"CataloguedLevelWithoutATemplate",
+                   [](const fs::path& root, const fs::path&)
+                   { fs::remove(root / "Levels" / "Level000.json"); },
+                   {"Configurations/LevelConfiguration.json: /_levelSpecifications/0/LevelName: ", "Level000",
+                    "has no template"}},
+        BrokenTree{"LevelWithoutItsCustomerQueue",
+                   [](const fs::path& root, const fs::path&) {
+                       EditJson(root / "Levels" / "Level000.json",
+                                [](Json& level) { level.erase("children"); });
+                   },
+                   {"Levels/Level000.json", "holds no CpiManager"}},
         BrokenTree{"EntryWithoutASystemComponent",
                    [](const fs::path& root, const fs::path&)
                    {
@@ -192,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Systems/Secret.json: symbolic link leads outside the assets folder"}},
         BrokenTree{"FolderLinkLeadingOutOfTheFolder",
                    [](const fs::path& root, const fs::path& outside)
-                   { fs::create_directory_symlink(outside, root / "Levels"); },
-                   {"assets/Levels: symbolic link leads outside the assets folder"}},
+                   { fs::create_directory_symlink(outside, root / "Extras"); },
+                   {"assets/Extras: symbolic link leads outside the assets folder"}},
         BrokenTree{"NameWithACharacterAssetNamesDoNotAllow",
                    [](const fs::path& root, const fs::path&)
                    { fs::copy_file(root / "Systems" / "Pool.json", root / "Systems" / "Pool(2).json"); },
