@@ -2,6 +2,9 @@
 
 #include "App/DataDirectory.h"
 
+#include "Engine/Analytics/Analytics.h"
+#include "Engine/Analytics/JsonLinesAnalyticsSink.h"
+#include "Engine/Analytics/RecordingAnalyticsSink.h"
 #include "Engine/Core/SceneManager.h"
 #include "Engine/Log/Log.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
@@ -24,6 +27,9 @@ GameSession::GameSession(const Options& options, SaveData saveData)
             _lock.emplace(dataDir);
             Engine::Log::OpenFile((dataDir / "latte-line.log").string());
             _preferences.emplace(dataDir);
+            _analytics.reset(new Engine::Analytics::JsonLinesAnalyticsSink(
+                dataDir / Engine::Analytics::JsonLinesAnalyticsSink::DefaultFileName));
+            Engine::Analytics::Analytics::Install(*_analytics);
         }
         catch (const std::exception& error)
         {
@@ -38,6 +44,7 @@ GameSession::GameSession(const Options& options, SaveData saveData)
             Engine::Log::Error(std::string("Progress cannot be saved: ") + error.what());
             _storeProblem = error.what();
             _preferences.reset();
+            _analytics.reset();
             _lock.reset();
         }
     }
@@ -45,6 +52,11 @@ GameSession::GameSession(const Options& options, SaveData saveData)
     {
         _throwawayStore = std::make_unique<Engine::InMemoryPreferenceStore>();
         OrvikPlayerDataManager::SetStore(_throwawayStore.get());
+    }
+    if (_analytics == nullptr)
+    {
+        // Installs itself: the run's events stay in memory and go with the session.
+        _analytics.reset(new Engine::Analytics::RecordingAnalyticsSink());
     }
     Engine::ApplicationSettings settings;
     settings.AssetsRoot = AssetsRoot(options);
@@ -56,6 +68,7 @@ GameSession::GameSession(const Options& options, SaveData saveData)
 GameSession::~GameSession()
 {
     _application.reset();
+    _analytics.reset();
     if (_throwawayStore != nullptr)
     {
         OrvikPlayerDataManager::SetStore(nullptr);

@@ -1,6 +1,6 @@
 // The game's one boot sequence, shared by every mode that runs it (the window, the
 // headless runner, screenshots): resolve the data dir and lock it, open the log file, attach the
-// preference store, make the Application at the window's size and boot it. The
+// preference store and the analytics sink, make the Application at the window's size and boot it. The
 // session owns all of that; the Application lives as long as the session.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include "App/DataDirectory.h"
 #include "App/Options.h"
 
+#include "Engine/Analytics/Analytics.h"
+#include "Engine/Analytics/AnalyticsSink.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 
@@ -59,6 +61,17 @@ private:
     std::optional<DataDirectoryLock> _lock; // held from before the store opens until after it closes
     std::optional<AttachedPreferences> _preferences;
     std::unique_ptr<Engine::InMemoryPreferenceStore> _throwawayStore;
+    // Installed while held, also when the boot throws half way.
+    struct UninstallSink
+    {
+        void operator()(Engine::Analytics::AnalyticsSink* sink) const
+        {
+            Engine::Analytics::Analytics::Uninstall(*sink);
+            delete sink;
+        }
+    };
+    // The data dir's analytics file, or a recording sink that keeps the run's events in memory.
+    std::unique_ptr<Engine::Analytics::AnalyticsSink, UninstallSink> _analytics;
     std::unique_ptr<Engine::Application> _application;
     std::string _storeProblem;
 };

@@ -116,11 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path& root, const fs::path&)
             {
                 EditJson(root / "GameSystemsConfig.json",
-                         [](Json& config) {
-                             config["_gameSceneSystems"].push_back({{"asset", "Systems/GameConfiguration"}});
+                         [](Json& config)
+                         {
+                             // Second in the list, whatever follows it.
+                             auto& list = config["_gameSceneSystems"];
+                             list.insert(list.begin() + 1, Json{{"asset", "Systems/GameConfiguration"}});
                          });
             },
             {"GameSystemsConfig.json: /_gameSceneSystems/1: ", "GameConfiguration", "already always on"}},
+        BrokenTree{"CataloguedLevelWithoutATemplate",
+                   [](const fs::path& root, const fs::path&)
+                   { fs::remove(root / "Levels" / "Level000.json"); },
+                   {"Configurations/LevelConfiguration.json: /_levelSpecifications/0/LevelName: ", "Level000",
+                    "has no template"}},
+        BrokenTree{"LevelWithoutItsCustomerQueue",
+                   [](const fs::path& root, const fs::path&) {
+                       EditJson(root / "Levels" / "Level000.json",
+                                [](Json& level) { level.erase("children"); });
+                   },
+                   {"Levels/Level000.json", "holds no CpiManager"}},
         BrokenTree{"EntryWithoutASystemComponent",
                    [](const fs::path& root, const fs::path&)
                    {
@@ -199,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Systems/Secret.json: symbolic link leads outside the assets folder"}},
         BrokenTree{"FolderLinkLeadingOutOfTheFolder",
                    [](const fs::path& root, const fs::path& outside)
-                   { fs::create_directory_symlink(outside, root / "Levels"); },
-                   {"assets/Levels: symbolic link leads outside the assets folder"}},
+                   { fs::create_directory_symlink(outside, root / "Extras"); },
+                   {"assets/Extras: symbolic link leads outside the assets folder"}},
         BrokenTree{"NameWithACharacterAssetNamesDoNotAllow",
                    [](const fs::path& root, const fs::path&)
                    { fs::copy_file(root / "Systems" / "Pool.json", root / "Systems" / "Pool(2).json"); },

@@ -39,6 +39,8 @@ enum class Key : std::uint16_t
     Return,
     F1,
     Q,
+    A,
+    S,
     LeftControl,
     RightControl,
 };

@@ -40,6 +40,10 @@ Key ToKey(SDL_Keycode key)
         return Key::F1;
     case SDLK_q:
         return Key::Q;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_s:
+        return Key::S;
     case SDLK_LCTRL:
         return Key::LeftControl;
     case SDLK_RCTRL:

@@ -1,5 +1,6 @@
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 
+#include "Engine/Analytics/Analytics.h"
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Application.h"
@@ -42,6 +43,8 @@ struct GameSystemManagerHooks
 
 void GameSystemManager::OnInitialize()
 {
+    // First of all, so that the publisher's SDK is ready before any system can report to it.
+    Engine::Analytics::Analytics::SetUp();
     auto& application = Engine::Application::Current();
     application.SetTargetFrameRate(application.DisplayRefreshRate());
     if (!_initialized)

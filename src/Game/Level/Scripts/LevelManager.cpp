@@ -1,0 +1,206 @@
+#include "Game/Level/Scripts/LevelManager.h"
+
+#include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Log/Log.h"
+#include "Game/Cpi/CpiManager.h"
+#include "Game/GameConfigurationSystem/GameConfiguration.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
+#include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/PlayerData/PlayerDataController.h"
+#include "Game/QuenbySdkSystem/QuenbySdkHelper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace Game::Scripts::Level
+{
+
+namespace
+{
+using ::Game::Player::Scripts::Data::PlayerDataController;
+using ::Game::QuenbySdkSystem::QuenbySdkHelper;
+
+constexpr std::size_t MaxIdentifierLength = 64;
+
+std::string SelectedLevelText()
+{
+    const auto& selected = PlayerDataController::Instance()->GetSelectedLevelToPlay();
+    return selected && selected->HasValue() ? selected->Value() : std::string();
+}
+} // namespace
+
+bool LevelManager::IsPlainLevelIdentifier(std::string_view text)
+{
+    if (text.empty() || text.size() > MaxIdentifierLength ||
+        std::isalpha(static_cast<unsigned char>(text.front())) == 0)
+    {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(),
+                       [](char c)
+                       {
+                           const auto byte = static_cast<unsigned char>(c);
+                           return byte < 0x80 && (std::isalnum(byte) != 0 || c == '_');
+                       });
+}
+
+void LevelManager::OnInitialize()
+{
+    // Sent for every start of the game scene, retries included, before anything can fail.
+    QuenbySdkHelper::SendMissionStartEvent();
+    LoadSelectedLevelToPlay();
+}
+
+void LevelManager::OnAllSystemInitialized()
+{
+    InitializeAndStartLevel();
+}
+
+void LevelManager::LoadSelectedLevelToPlay()
+{
+    const std::string text = SelectedLevelText();
+    std::string problem;
+    const Engine::Template* level = GetLevelToLoad(text, problem);
+    if (level == nullptr)
+    {
+        // One line, and the game scene runs on without a level: the record is left as it is.
+        Engine::Log::Error("No level to play: " + problem);
+        return;
+    }
+    LoadLevel(*level);
+}
+
+const Engine::Template* LevelManager::GetLevelToLoad(const std::string& name, std::string& problem) const
+{
+    // Saved data decides this name: it is checked before it becomes part of a path.
+    if (!IsPlainLevelIdentifier(name))
+    {
+        problem = "the selected level '" + name + "' is not a level name";
+        return nullptr;
+    }
+    const std::string path = std::string(LevelTemplateFolder) + name;
+    Engine::AssetDatabase& assets = Engine::Application::Current().Assets();
+    if (!assets.Exists(path))
+    {
+        problem = "the selected level '" + name + "' has no template (" + assets.DisplayName(path) + ")";
+        return nullptr;
+    }
+    return &assets.GetTemplate(path);
+}
+
+void LevelManager::LoadLevel(const Engine::Template& orvikLevelToStart)
+{
+    Engine::Object& level = Engine::Instantiate(orvikLevelToStart);
+    auto* root = level.GetComponent<OrvikLevelBehaviourBase>();
+    if (root == nullptr)
+    {
+        Engine::Log::Error("No level to play: template '" + orvikLevelToStart.Path() +
+                           "' has no level behaviour on its root");
+        Engine::Destroy(level);
+        return;
+    }
+    _currentLevel = Engine::Ref<OrvikLevelBehaviourBase>(*root);
+    auto* asGame = dynamic_cast<GameSpecificLevelBehaviour*>(root);
+    if (asGame == nullptr)
+    {
+        // The level still plays; only the game's view of it stays empty.
+        throw Engine::InvalidCastException("Level template '" + orvikLevelToStart.Path() + "' has a " +
+                                           root->TypeName() +
+                                           " on its root, not a GameSpecificLevelBehaviour");
+    }
+    _currentLevelAsGame = Engine::Ref<GameSpecificLevelBehaviour>(*asGame);
+}
+
+void LevelManager::InitializeAndStartLevel()
+{
+    OrvikLevelBehaviourBase* level = _currentLevel.Get();
+    if (level == nullptr)
+    {
+        return; // already reported when the level failed to load
+    }
+    level->Initialize();
+    level->StartLevel();
+}
+
+bool LevelManager::TryBeginLevelEnd(std::string_view request)
+{
+    if (_levelEnded)
+    {
+        Engine::Log::Warning("LevelManager: " + std::string(request) + " ignored: the level already ended (" +
+                             _endedBy + ")");
+        return false;
+    }
+    _levelEnded = true;
+    _endedBy = std::string(request);
+    return true;
+}
+
+void LevelManager::CompleteLevelWithSuccess()
+{
+    if (!TryBeginLevelEnd("CompleteLevelWithSuccess"))
+    {
+        return;
+    }
+    // The selection still names the level just won, so the report does too.
+    QuenbySdkHelper::SendMissionSuccessfulEvent();
+    RecordWonLevel();
+    TearDownCustomerQueue();
+    ::Game::GameSystem::Scripts::CustomSceneManager::RestartScene();
+}
+
+void LevelManager::EndLevelWithFail()
+{
+    if (!TryBeginLevelEnd("EndLevelWithFail"))
+    {
+        return;
+    }
+    QuenbySdkHelper::SendMissionFailedEvent();
+    TearDownCustomerQueue();
+    ::Game::GameSystem::Scripts::CustomSceneManager::RestartScene();
+}
+
+void LevelManager::RecordWonLevel()
+{
+    PlayerDataController& player = *PlayerDataController::Instance();
+    const auto levelId = player.GetSelectedLevelToPlay();
+    if (!levelId.has_value())
+    {
+        Engine::Log::Error("LevelManager: no level is selected, so no progress is recorded");
+        return;
+    }
+    const auto& catalogue =
+        ::Game::GameConfigurationSystem::GameConfiguration::Instance()->LevelConfiguration();
+    std::optional<LevelId> nextLevel;
+    try
+    {
+        if (!catalogue.TryGetNextLevel(*levelId, nextLevel))
+        {
+            return; // the last level: the selection stays and nothing is recorded
+        }
+    }
+    catch (const Engine::ArgumentException& error)
+    {
+        // A won level the catalogue does not know still restarts; it just cannot advance.
+        Engine::Log::Error(std::string("LevelManager: no progress recorded: ") + error.what());
+        return;
+    }
+    player.SetLevelProgress(levelId);
+    player.SetSelectedLevelToPlay(nextLevel);
+}
+
+void LevelManager::TearDownCustomerQueue()
+{
+    if (auto queue = ::Game::Cpi::CpiManager::Instance())
+    {
+        queue->DestroySingleton();
+    }
+}
+
+} // namespace Game::Scripts::Level
+
+LATTE_REGISTER_COMPONENT(Game::Scripts::Level::LevelManager)

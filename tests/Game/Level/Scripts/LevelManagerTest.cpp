@@ -1,0 +1,306 @@
+// The level flow over the game's own content, with a catalogue of three levels: the
+// selected level loads and starts with a mission report, a win records progress and
+// selects the next level, a loss replays, the last level keeps its selection, saved text
+// that is not a level name is refused, and a level ends only once.
+#include "Game/Level/Scripts/LevelManager.h"
+
+#include "Engine/Analytics/JsonLinesAnalyticsSink.h"
+#include "Engine/Analytics/RecordingAnalyticsSink.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Storage/InMemoryPreferenceStore.h"
+#include "Game/Cpi/CpiManager.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
+#include "Game/GameSystem/Scripts/GameSystemManager.h"
+#include "Game/PlayerData/PlayerDataController.h"
+#include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
+#include "Support/GameFixture.h"
+#include "Support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Game::Cpi::CpiManager;
+using Game::GameSystem::Scripts::CustomSceneManager;
+using Game::GameSystem::Scripts::GameSystemManager;
+using Game::Player::Scripts::Data::PlayerDataController;
+using Game::Scripts::Level::LevelManager;
+using OrvikPlayerData::Scripts::OrvikPlayerDataManager;
+
+std::string SavedRecord(const std::string& selected, const std::string& progress = "")
+{
+    const std::string progresses = progress.empty() ? "" : R"({"levelName":{"value":")" + progress + R"("}})";
+    return R"({"levelProgresses":[)" + progresses +
+           R"(],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":")" +
+           selected + R"("},"isTutorialCompleted":false})";
+}
+
+class LevelManagerTest : public Testing::GameFixture
+{
+protected:
+    // The game's assets, with a catalogue of Level000 to Level002, each its own copy of the first level.
+    fs::path AssetsRoot() const override { return _assets.Path(); }
+
+    void SetUp() override
+    {
+        fs::copy(Testing::RealAssets(), _assets.Path(), fs::copy_options::recursive);
+        std::ofstream(_assets / "Configurations/LevelConfiguration.json")
+            << R"({"type": "LevelConfiguration", "_levelSpecifications": [
+                 {"LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 3},
+                 {"LevelOrder": 1, "LevelName": "Level001", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 3},
+                 {"LevelOrder": 2, "LevelName": "Level002", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 3}]})";
+        for (const char* level : {"Level001", "Level002"})
+        {
+            auto levelTemplate = nlohmann::json::parse(std::ifstream(_assets / "Levels/Level000.json"));
+            levelTemplate["name"] = level;
+            std::ofstream(_assets / (std::string("Levels/") + level + ".json")) << levelTemplate.dump(2);
+        }
+        OrvikPlayerDataManager::SetStore(&Store);
+        GameFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        OrvikPlayerDataManager::SetStore(nullptr);
+    }
+
+    // A player who has played before, with `selected` as the level to play.
+    void SeedRecord(const std::string& selected, const std::string& progress = "")
+    {
+        Store.SetInt("IsFreshSave", 0);
+        Store.SetString("PlayerData", SavedRecord(selected, progress));
+    }
+
+    // Boots and runs until the game scene's systems (a fresh level manager among them) are up.
+    void BootIntoGameScene()
+    {
+        App->Boot();
+        ASSERT_TRUE(WaitForGameScene());
+    }
+    bool WaitForGameScene()
+    {
+        return RunUntil(
+            []
+            {
+                return CustomSceneManager::CurrentSceneName() == CustomSceneManager::GameSceneName &&
+                       !CustomSceneManager::IsRestarting() && !GameSystemManager::SceneSystems().empty() &&
+                       LevelManager::Instance() && !LevelManager::Instance()->IsDestroying();
+            });
+    }
+    // Ends the level through `end` and runs until the restarted scene's systems are up.
+    template <class End> void EndAndRestart(End end)
+    {
+        const Engine::Ref<LevelManager> before = LevelManager::Instance();
+        end(*before);
+        // A Ref, not an address: the new manager may well live where the old one did.
+        ASSERT_TRUE(RunUntil([&before] { return !before && LevelManager::Instance(); }));
+        ASSERT_TRUE(WaitForGameScene());
+    }
+
+    std::string SelectedLevel() const
+    {
+        const auto& selected = PlayerDataController::Instance()->GetSelectedLevelToPlay();
+        return selected ? selected->Value() : std::string();
+    }
+    std::string LoadedLevelName() const
+    {
+        const auto* level = LevelManager::Instance()->LoadedLevel();
+        return level != nullptr ? level->GetObject().Name() : std::string();
+    }
+    int ErrorCount() const
+    {
+        int errors = 0;
+        for (const auto& entry : Log.Entries())
+        {
+            errors += entry.Level == Engine::LogLevel::Error ? 1 : 0;
+        }
+        return errors;
+    }
+    // The recorded events as "name id missionName" lines, for readable comparisons.
+    std::vector<std::string> Events() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& event : Analytics.Events())
+        {
+            lines.push_back(event.Name + (event.MissionId ? " " + std::to_string(*event.MissionId) : "") +
+                            " " + event.Values.at("missionName").get<std::string>());
+        }
+        return lines;
+    }
+
+    Testing::TemporaryDirectory _assets;
+    Engine::InMemoryPreferenceStore Store;
+    Engine::Analytics::RecordingAnalyticsSink Analytics;
+};
+
+TEST_F(LevelManagerTest, TheSelectedLevelLoadsAndStartsAfterTheAnalyticsSetUpAndAMissionStart)
+{
+    SeedRecord("Level001");
+    BootIntoGameScene();
+    EXPECT_EQ(Analytics.SetUpCalls(), 1);
+    EXPECT_EQ(Events(), std::vector<std::string>{"missionStarted 2 Level_2"});
+    EXPECT_EQ(LoadedLevelName(), "Level001");
+    ASSERT_NE(LevelManager::Instance()->CurrentLevel(), nullptr);
+    EXPECT_TRUE(LevelManager::Instance()->CurrentLevel()->IsInitialized());
+    EXPECT_TRUE(CpiManager::Instance());
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(LevelManagerTest, AWinRecordsTheLevelSelectsTheNextSavesAndPlaysIt)
+{
+    BootIntoGameScene(); // a fresh install starts at Level000
+    EXPECT_EQ(LoadedLevelName(), "Level000");
+
+    EndAndRestart([](LevelManager& manager) { manager.CompleteLevelWithSuccess(); });
+
+    EXPECT_EQ(Events(), (std::vector<std::string>{"missionStarted 1 Level_1", "missionComplete Level_1",
+                                                  "missionStarted 2 Level_2"}));
+    EXPECT_TRUE(
+        PlayerDataController::Instance()->TryGetProgressOfLevel(Game::Scripts::Level::LevelId::Level000));
+    EXPECT_EQ(SelectedLevel(), "Level001");
+    const auto saved = nlohmann::json::parse(Store.GetString("PlayerData", ""));
+    EXPECT_EQ(saved["selectedLevelToPlay"]["value"], "Level001");
+    EXPECT_EQ(saved["levelProgresses"][0]["levelName"]["value"], "Level000");
+    EXPECT_EQ(LoadedLevelName(), "Level001");
+    EXPECT_TRUE(CpiManager::Instance()) << "the new level brings its own queue";
+}
+
+TEST_F(LevelManagerTest, ALossReplaysTheSameLevelWithANewMissionStart)
+{
+    SeedRecord("Level001", "Level000");
+    BootIntoGameScene();
+    const std::string savedBefore = Store.GetString("PlayerData", "");
+
+    EndAndRestart([](LevelManager& manager) { manager.EndLevelWithFail(); });
+
+    EXPECT_EQ(Events(), (std::vector<std::string>{"missionStarted 2 Level_2", "missionFailed Level_2",
+                                                  "missionStarted 2 Level_2"}));
+    EXPECT_EQ(SelectedLevel(), "Level001");
+    EXPECT_EQ(Store.GetString("PlayerData", ""), savedBefore) << "a loss changes nothing saved";
+    EXPECT_EQ(LoadedLevelName(), "Level001");
+}
+
+TEST_F(LevelManagerTest, WinningTheLastLevelKeepsTheSelectionAndRecordsNothing)
+{
+    SeedRecord("Level002", "Level001");
+    BootIntoGameScene();
+
+    EndAndRestart([](LevelManager& manager) { manager.CompleteLevelWithSuccess(); });
+
+    EXPECT_EQ(Events(), (std::vector<std::string>{"missionStarted 3 Level_3", "missionComplete Level_3",
+                                                  "missionStarted 3 Level_3"}));
+    EXPECT_EQ(SelectedLevel(), "Level002");
+    EXPECT_FALSE(
+        PlayerDataController::Instance()->TryGetProgressOfLevel(Game::Scripts::Level::LevelId::Level002));
+    EXPECT_EQ(LoadedLevelName(), "Level002");
+}
+
+TEST_F(LevelManagerTest, ASecondEndInTheSameLevelIsIgnoredWithAWarning)
+{
+    BootIntoGameScene();
+    EndAndRestart(
+        [](LevelManager& manager)
+        {
+            manager.CompleteLevelWithSuccess();
+            manager.CompleteLevelWithSuccess();
+            manager.EndLevelWithFail();
+        });
+
+    EXPECT_EQ(Events(), (std::vector<std::string>{"missionStarted 1 Level_1", "missionComplete Level_1",
+                                                  "missionStarted 2 Level_2"}))
+        << "one outcome per level, and it is the first";
+    EXPECT_EQ(Log.Count("ignored: the level already ended"), 2);
+    EXPECT_EQ(SelectedLevel(), "Level001") << "advanced once, not twice";
+    EXPECT_EQ(ErrorCount(), 0) << "no second restart was asked for";
+
+    // The next level's manager takes its own end again.
+    EndAndRestart([](LevelManager& manager) { manager.EndLevelWithFail(); });
+    EXPECT_EQ(Events().back(), "missionStarted 2 Level_2");
+    EXPECT_EQ(Events().at(3), "missionFailed Level_2");
+}
+
+TEST_F(LevelManagerTest, SavedTextThatIsNotALevelNameIsRefusedLikeAMissingTemplate)
+{
+    const struct
+    {
+        const char* Selected;
+        const char* Message;
+    } cases[] = {
+        {"../Levels/Level000", "is not a level name"},
+        {"Levels/Level000", "is not a level name"},
+        {"Level000.json", "is not a level name"},
+        {"Level 000", "is not a level name"},
+        {"", "is not a level name"},
+        {"Level999", "has no template"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Selected);
+        TearDown();
+        Store.DeleteAll();
+        Log.Clear();
+        Analytics.Clear();
+        OrvikPlayerDataManager::SetStore(&Store);
+        GameFixture::SetUp();
+        SeedRecord(entry.Selected);
+        BootIntoGameScene();
+        Run(30);
+
+        EXPECT_EQ(LevelManager::Instance()->LoadedLevel(), nullptr);
+        EXPECT_FALSE(CpiManager::Instance());
+        EXPECT_EQ(ErrorCount(), 1) << "one clear line";
+        EXPECT_EQ(Log.Count(entry.Message), 1);
+        EXPECT_EQ(SelectedLevel(), entry.Selected) << "the record is left as it was";
+    }
+}
+
+TEST_F(LevelManagerTest, TheAnalyticsFileHoldsStartCompleteStartWithTheirNumbers)
+{
+    Testing::TemporaryDirectory data;
+    const fs::path file = data / "analytics.jsonl";
+    Engine::Analytics::JsonLinesAnalyticsSink sink(file);
+    Engine::Analytics::Analytics::Install(sink);
+    BootIntoGameScene();
+    EndAndRestart([](LevelManager& manager) { manager.CompleteLevelWithSuccess(); });
+    Engine::Analytics::Analytics::Uninstall(sink);
+
+    std::ifstream in(file);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["event"], "missionStarted");
+    EXPECT_EQ(lines[0]["missionId"], 1);
+    EXPECT_EQ(lines[0]["parameters"]["missionName"], "Level_1");
+    EXPECT_EQ(lines[1]["event"], "missionComplete");
+    EXPECT_EQ(lines[1]["parameters"]["missionName"], "Level_1");
+    EXPECT_EQ(lines[2]["event"], "missionStarted");
+    EXPECT_EQ(lines[2]["missionId"], 2);
+    EXPECT_EQ(lines[2]["parameters"]["missionName"], "Level_2");
+}
+
+TEST(LevelManagerIdentifierTest, OnlyPlainLevelNamesBecomeAssetPaths)
+{
+    for (const char* accepted : {"Level000", "Level025", "Bonus_Level1", "L"})
+    {
+        EXPECT_TRUE(LevelManager::IsPlainLevelIdentifier(accepted)) << accepted;
+    }
+    for (const char* refused : {"", "0Level", "_Level", "Level/000", "..", "Level.000", "Level 000",
+                                "Level\\000", "Level\xC3\xA9", "/Level000"})
+    {
+        EXPECT_FALSE(LevelManager::IsPlainLevelIdentifier(refused)) << refused;
+    }
+    EXPECT_FALSE(LevelManager::IsPlainLevelIdentifier(std::string(65, 'L')));
+    EXPECT_TRUE(LevelManager::IsPlainLevelIdentifier(std::string(64, 'L')));
+}
+
+} // namespace
