@@ -48,8 +48,21 @@ bool ClimbsOut(std::string_view path)
     {
         return true;
     }
-    const std::string wrapped = "/" + std::string(path) + "/";
-    return wrapped.find("/../") != std::string::npos;
+    // Segment by segment: a ".." anywhere climbs.
+    while (!path.empty())
+    {
+        const std::size_t slash = path.find('/');
+        if (path.substr(0, slash) == "..")
+        {
+            return true;
+        }
+        if (slash == std::string_view::npos)
+        {
+            break;
+        }
+        path.remove_prefix(slash + 1);
+    }
+    return false;
 }
 
 // The first symbolic link on the way from the root to `relative` whose target lies outside the root.

@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -129,8 +130,15 @@ protected:
         std::vector<std::string> lines;
         for (const auto& event : Analytics.Events())
         {
-            lines.push_back(event.Name + (event.MissionId ? " " + std::to_string(*event.MissionId) : "") +
-                            " " + event.Values.at("missionName").get<std::string>());
+            std::string line = event.Name;
+            if (event.MissionId)
+            {
+                line += ' ';
+                line += std::to_string(*event.MissionId);
+            }
+            line += ' ';
+            line += event.Values.at("missionName").get<std::string>();
+            lines.push_back(std::move(line));
         }
         return lines;
     }
