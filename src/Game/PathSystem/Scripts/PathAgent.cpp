@@ -40,7 +40,9 @@ void PathAgent::Reflect(Engine::FieldReader& reader)
         .Field("_speed", _speed, Engine::Range::AtLeast(0.0))
         .Field("_coffeeBody", _coffeeBody);
     const float step = Engine::Time::FixedDeltaTime();
-    if (_speed * step >= MaxStepDistance)
+    // Speed 10 at a 0.02 s step is exactly at the limit, however the two round in floats.
+    const double limit = static_cast<double>(MaxStepDistance) / static_cast<double>(step);
+    if (static_cast<double>(_speed) >= limit * (1.0 - 1e-6))
     {
         reader.FailField("_speed",
                          fmt::format("speed {} covers {} per physics step of {} s; it must stay under "
