@@ -13,6 +13,9 @@ namespace
 constexpr const char* SettingsPath = "ProjectSettings";
 // A fixed step longer than this would make physics too coarse to be meant.
 constexpr double LongestFixedStep = 1.0;
+// A thousand physics steps a second at most: below that the capped catch-up would leave the
+// simulation crawling behind game time.
+constexpr double ShortestFixedStep = 0.001;
 
 struct LayerNameTable
 {
@@ -92,7 +95,7 @@ void ProjectSettings::Reflect(FieldReader& reader)
 {
     LayerNameTable layers{&LayerNames};
     reader.Field("layers", layers)
-        .Field("fixedTimestep", FixedTimestep, Range::Above(0.0).AndAtMost(LongestFixedStep));
+        .Field("fixedTimestep", FixedTimestep, Range::Between(ShortestFixedStep, LongestFixedStep));
 }
 
 void ProjectSettings::Apply(AssetDatabase& assets)
