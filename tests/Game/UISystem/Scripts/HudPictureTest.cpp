@@ -4,7 +4,9 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/ObjectQueries.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Particles/UIParticleEmitter.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Engine/UI/Image.h"
@@ -108,6 +110,11 @@ TEST_F(HudPictureTest, TheCoinTheBurstTheTextAndTheHandAreDrawnWhereTheyStand)
 
     auto golden = [](glm::u8vec4 p) { return p.r > 180 && p.g > 110 && p.b < 160; };
     EXPECT_PRED1(golden, PixelAt(Centre(money.Icon()->GetObject()) + glm::vec2(0.0f, 18.0f)));
+    const auto emitters = Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(false);
+    ASSERT_EQ(emitters.size(), 1u);
+    ASSERT_FALSE(emitters.front()->Particles().empty());
+    EXPECT_PRED1(golden, PixelAt(glm::vec2(emitters.front()->Particles().back().Position) +
+                                 glm::vec2(0.0f, 11.0f))); // the last coin drawn, above its bean
     auto skin = [](glm::u8vec4 p) { return p.r > 220 && p.g > 170 && p.b > 120 && p.b < 225; };
     EXPECT_PRED1(skin, PixelAt(glm::vec2(handAt) + glm::vec2(0.0f, -30.0f))); // below the fingertip
     auto cream = [](glm::u8vec4 p) { return p.r > 230 && p.g > 220 && p.b > 190; };
