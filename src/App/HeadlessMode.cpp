@@ -18,7 +18,7 @@ int RunHeadless(const Options& options)
     try
     {
         GameSession session(options, SaveData::DataDir);
-        if (!CheckLevelOption(options, session.Application()))
+        if (!ApplyLevelOption(options, session.Application()))
         {
             return 2;
         }

@@ -1,18 +1,34 @@
-// --level: the catalogue decides which names are levels; the command line only checked
-// that the name is a plain identifier.
+// --level: the catalogue decides which names are levels (the command line only checked
+// that the name is a plain identifier); a catalogued level becomes the player's selected
+// level, as the game's own level flow would select it, before the game scene starts.
 #include "App/Modes.h"
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Application.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/PlayerData/PlayerDataController.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 namespace App
 {
 
-bool CheckLevelOption(const Options& options, Engine::Application& application)
+namespace
+{
+void SelectLevel(const Game::Scripts::Level::LevelId& level)
+{
+    const auto player = Game::Player::Scripts::Data::PlayerDataController::Instance();
+    if (!player)
+    {
+        throw std::runtime_error("--level needs the player data system, which did not start");
+    }
+    player->SetSelectedLevelToPlay(level);
+}
+} // namespace
+
+bool ApplyLevelOption(const Options& options, Engine::Application& application)
 {
     if (!options.Level.has_value())
     {
@@ -27,6 +43,7 @@ bool CheckLevelOption(const Options& options, Engine::Application& application)
         const std::string name = level.LevelName().ToString();
         if (name == *options.Level)
         {
+            SelectLevel(level.LevelName());
             return true;
         }
         known += (known.empty() ? "" : ", ") + name;

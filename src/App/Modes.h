@@ -19,8 +19,9 @@ int RunHeadless(const Options& options);
 int RunPlay(const Options& options);
 int RunScreenshot(const Options& options);
 
-// Whether the level that --level names is in the booted game's level catalogue (true
-// without --level); prints why not.
-bool CheckLevelOption(const Options& options, Engine::Application& application);
+// With --level: when the level is in the booted game's catalogue, makes it the player's
+// selected level (the game scene loads it) and returns true; otherwise prints why not and
+// returns false. Without --level: true.
+bool ApplyLevelOption(const Options& options, Engine::Application& application);
 
 } // namespace App

@@ -21,7 +21,7 @@ int RunScreenshot(const Options& options)
     {
         GameSession session(options, SaveData::Throwaway);
         Engine::Application& application = session.Application();
-        if (!CheckLevelOption(options, application))
+        if (!ApplyLevelOption(options, application))
         {
             return 2;
         }
