@@ -53,20 +53,25 @@ public:
     const std::string& LevelEndRequest() const { return _levelEndRequest; }
 
     void OnUpdate() override;
+    // The static events outlive the manager: a manager that goes without a shutdown (the
+    // application ending mid-level) must not leave its handlers behind.
+    void OnDestroy() override { StopListening(); }
 
 protected:
     void OnInitialize() override;
     void OnShutdown() override;
 
 private:
-    // The catalogue's record of the selected level, read anew each time it is needed.
-    static Level::Data::LevelSpecification CurrentLevelSpecification();
+    // The catalogue's record of the level selected now (read anew each time it is needed), or
+    // false when the player record selects no catalogued level.
+    static bool TryGetCurrentLevelSpecification(Level::Data::LevelSpecification& specification);
 
     void TrySpawnCoffee();
     void SpawnRandomCoffeeWithPath(PathSystem::Scripts::Path* path);
     void OnCoffeeDelivered(PathSystem::Scripts::PathAgent& pathAgent);
     void OnCustomerDemandFulfilled();
     void SubscribeToPathSwitches();
+    void StopListening();
 
     std::vector<Engine::Ref<Coffee>> _coffees;
     std::vector<Engine::EventHandle> _deliveredHandles; // one per entry of _coffees
@@ -75,6 +80,7 @@ private:
     int _lastPathSpawnIndex = 0;
     int _deliveredCoffeeCount = 0;
     std::string _levelEndRequest;
+    bool _hasLevel = false;
     bool _warnedNoSpawnPath = false;
     bool _warnedLateEnd = false;
     Engine::EventHandle _pathSwitchHandle;
