@@ -9,6 +9,7 @@
 #include "Engine/Log/Log.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
+#include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
@@ -60,7 +61,11 @@ void CoffeeManager::OnInitialize()
     _demandFulfilledHandle = CustomerBehaviour::DemandFulfilled.Add([this] { OnCustomerDemandFulfilled(); });
 }
 
-void CoffeeManager::SubscribeToPathSwitches() {}
+void CoffeeManager::SubscribeToPathSwitches()
+{
+    _pathSwitchHandle = CoffeePathSwitchZone::PathSwitchRequested.Add(
+        [this](Coffee& coffee, glm::vec3 worldDirection) { OnPathSwitchRequested(coffee, worldDirection); });
+}
 
 void CoffeeManager::OnShutdown()
 {
@@ -69,6 +74,7 @@ void CoffeeManager::OnShutdown()
 
 void CoffeeManager::StopListening()
 {
+    CoffeePathSwitchZone::PathSwitchRequested.Remove(_pathSwitchHandle);
     _pathSwitchHandle = {};
     for (std::size_t i = 0; i < _coffees.size(); ++i)
     {

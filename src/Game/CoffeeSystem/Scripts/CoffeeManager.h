@@ -41,10 +41,6 @@ public:
     const std::vector<Engine::Ref<Coffee>>& Coffees() const { return _coffees; }
     int DeliveredCoffeeCount() const { return _deliveredCoffeeCount; }
 
-    // A switch zone's direction tap: gives the cup the first connected path of its path in
-    // `worldDirection`, or logs an error and leaves it holding where it is.
-    void OnPathSwitchRequested(Coffee& coffee, const glm::vec3& worldDirection);
-
     // Opens `popupKey` if it is the first end asked for in this level and returns true; a
     // later request (a crash after the victory, a second crash, a delivery past the target) is
     // dropped, with one log line, and returns false.
@@ -71,6 +67,9 @@ private:
     void OnCoffeeDelivered(PathSystem::Scripts::PathAgent& pathAgent);
     void OnCustomerDemandFulfilled();
     void SubscribeToPathSwitches();
+    // A switch zone's direction tap: gives the cup the first connected path of its path in
+    // `worldDirection`, or logs an error and leaves it holding where it is.
+    void OnPathSwitchRequested(Coffee& coffee, const glm::vec3& worldDirection);
     void StopListening();
 
     std::vector<Engine::Ref<Coffee>> _coffees;

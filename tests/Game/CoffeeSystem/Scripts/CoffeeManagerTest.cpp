@@ -5,6 +5,7 @@
 
 #include "CoffeeLineFixture.h"
 #include "Engine/Core/Random.h"
+#include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace
 {
 
 using namespace Testing::CoffeeLine;
+using Game::CoffeeSystem::Scripts::CoffeePathSwitchZone;
 
 class CoffeeManagerTest : public CoffeeLineFixture
 {
@@ -132,11 +134,11 @@ TEST_F(CoffeeManagerTest, ASwitchRequestMovesTheCupOntoTheConnectedPathInThatDir
     Run(90);
     ASSERT_FALSE(cup.IsMoving()) << "holding at A's stop";
 
-    Manager().OnPathSwitchRequested(cup, {0.0f, 0.0f, -1.0f});
+    CoffeePathSwitchZone::PathSwitchRequested.Invoke(cup, glm::vec3{0.0f, 0.0f, -1.0f});
     EXPECT_EQ(PathName(cup), "A") << "nothing leads back";
     EXPECT_EQ(Log.Count("Could not find path connected path for direction"), 1);
 
-    Manager().OnPathSwitchRequested(cup, {1.0f, 0.0f, 0.2f});
+    CoffeePathSwitchZone::PathSwitchRequested.Invoke(cup, glm::vec3{1.0f, 0.0f, 0.2f});
     EXPECT_EQ(PathName(cup), "B");
     Run(30);
     EXPECT_GT(cup.GetTransform().Position().x, 0.3f) << "rolls on along B";
