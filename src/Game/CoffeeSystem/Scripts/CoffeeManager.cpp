@@ -9,6 +9,7 @@
 #include "Engine/Log/Log.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
+#include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
@@ -28,31 +29,52 @@ using PathSystem::Scripts::Path;
 using PathSystem::Scripts::PathAgent;
 using PathSystem::Scripts::PathManager;
 
-Level::Data::LevelSpecification CoffeeManager::CurrentLevelSpecification()
+bool CoffeeManager::TryGetCurrentLevelSpecification(Level::Data::LevelSpecification& specification)
 {
-    const auto& selected = Player::Scripts::Data::PlayerDataController::Instance()->GetSelectedLevelToPlay();
-    if (!selected)
+    const auto player = Player::Scripts::Data::PlayerDataController::Instance();
+    const auto configuration = GameConfigurationSystem::GameConfiguration::Instance();
+    if (!player || !configuration || !player->GetSelectedLevelToPlay())
     {
-        throw Engine::InvalidOperationException("CoffeeManager: the player record selects no level to play");
+        return false;
     }
-    return GameConfigurationSystem::GameConfiguration::Instance()
-        ->LevelConfiguration()
-        .GetSpecificationOfLevel(*selected);
+    const auto& selected = *player->GetSelectedLevelToPlay();
+    for (const auto& entry : configuration->LevelConfiguration().AllLevels())
+    {
+        if (entry.LevelName() == selected)
+        {
+            specification = entry;
+            return true;
+        }
+    }
+    return false;
 }
 
 void CoffeeManager::OnInitialize()
 {
-    _coffeeSpawnInterval = CurrentLevelSpecification().CoffeeSpawnInterval();
+    Level::Data::LevelSpecification level;
+    // The level manager reports a selection the catalogue does not know; such a level gets no cups.
+    _hasLevel = TryGetCurrentLevelSpecification(level);
+    _coffeeSpawnInterval = level.CoffeeSpawnInterval();
     _lastSpawnTimestamp =
         Engine::Time::Elapsed() - static_cast<double>(_coffeeSpawnInterval) + FirstSpawnDelay;
     SubscribeToPathSwitches();
     _demandFulfilledHandle = CustomerBehaviour::DemandFulfilled.Add([this] { OnCustomerDemandFulfilled(); });
 }
 
-void CoffeeManager::SubscribeToPathSwitches() {}
+void CoffeeManager::SubscribeToPathSwitches()
+{
+    _pathSwitchHandle = CoffeePathSwitchZone::PathSwitchRequested.Add(
+        [this](Coffee& coffee, glm::vec3 worldDirection) { OnPathSwitchRequested(coffee, worldDirection); });
+}
 
 void CoffeeManager::OnShutdown()
 {
+    StopListening();
+}
+
+void CoffeeManager::StopListening()
+{
+    CoffeePathSwitchZone::PathSwitchRequested.Remove(_pathSwitchHandle);
     _pathSwitchHandle = {};
     for (std::size_t i = 0; i < _coffees.size(); ++i)
     {
@@ -61,6 +83,7 @@ void CoffeeManager::OnShutdown()
             coffee->ReachedToExit.Remove(_deliveredHandles[i]);
         }
     }
+    _deliveredHandles.assign(_coffees.size(), Engine::EventHandle{});
     CustomerBehaviour::DemandFulfilled.Remove(_demandFulfilledHandle);
     _demandFulfilledHandle = {};
 }
@@ -72,16 +95,21 @@ void CoffeeManager::OnUpdate()
 
 void CoffeeManager::TrySpawnCoffee()
 {
+    Level::Data::LevelSpecification level;
     const double now = Engine::Time::Elapsed();
-    if (now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
+    if (!_hasLevel || now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
     {
         return;
     }
     // Due one interval after the frame that spawned: a late frame is not caught up.
     _lastSpawnTimestamp = now;
+    if (!TryGetCurrentLevelSpecification(level))
+    {
+        return;
+    }
     const PathManager& paths = *PathManager::Instance();
     const auto& allPaths = paths.Paths();
-    switch (CurrentLevelSpecification().SpawnType())
+    switch (level.SpawnType())
     {
     case CoffeeSpawnType::Random:
         SpawnRandomCoffeeWithPath(paths.GetRandomSpawnPath());
@@ -100,10 +128,9 @@ void CoffeeManager::TrySpawnCoffee()
         }
         break;
     default:
-        throw Engine::ArgumentOutOfRangeException(
-            "CoffeeManager: spawn type " +
-            std::to_string(static_cast<int>(CurrentLevelSpecification().SpawnType())) +
-            " is none of Random, InOrder, Simultaneously");
+        throw Engine::ArgumentOutOfRangeException("CoffeeManager: spawn type " +
+                                                  std::to_string(static_cast<int>(level.SpawnType())) +
+                                                  " is none of Random, InOrder, Simultaneously");
     }
 }
 
@@ -169,7 +196,8 @@ void CoffeeManager::OnCoffeeDelivered(PathAgent& pathAgent)
 void CoffeeManager::OnCustomerDemandFulfilled()
 {
     ++_deliveredCoffeeCount;
-    if (_deliveredCoffeeCount >= CurrentLevelSpecification().TargetDeliveryCount())
+    Level::Data::LevelSpecification level;
+    if (TryGetCurrentLevelSpecification(level) && _deliveredCoffeeCount >= level.TargetDeliveryCount())
     {
         RequestLevelEnd(VictoryPopupKey);
     }

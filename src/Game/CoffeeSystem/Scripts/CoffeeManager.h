@@ -41,10 +41,6 @@ public:
     const std::vector<Engine::Ref<Coffee>>& Coffees() const { return _coffees; }
     int DeliveredCoffeeCount() const { return _deliveredCoffeeCount; }
 
-    // A switch zone's direction tap: gives the cup the first connected path of its path in
-    // `worldDirection`, or logs an error and leaves it holding where it is.
-    void OnPathSwitchRequested(Coffee& coffee, const glm::vec3& worldDirection);
-
     // Opens `popupKey` if it is the first end asked for in this level and returns true; a
     // later request (a crash after the victory, a second crash, a delivery past the target) is
     // dropped, with one log line, and returns false.
@@ -53,20 +49,28 @@ public:
     const std::string& LevelEndRequest() const { return _levelEndRequest; }
 
     void OnUpdate() override;
+    // The static events outlive the manager: a manager that goes without a shutdown (the
+    // application ending mid-level) must not leave its handlers behind.
+    void OnDestroy() override { StopListening(); }
 
 protected:
     void OnInitialize() override;
     void OnShutdown() override;
 
 private:
-    // The catalogue's record of the selected level, read anew each time it is needed.
-    static Level::Data::LevelSpecification CurrentLevelSpecification();
+    // The catalogue's record of the level selected now (read anew each time it is needed), or
+    // false when the player record selects no catalogued level.
+    static bool TryGetCurrentLevelSpecification(Level::Data::LevelSpecification& specification);
 
     void TrySpawnCoffee();
     void SpawnRandomCoffeeWithPath(PathSystem::Scripts::Path* path);
     void OnCoffeeDelivered(PathSystem::Scripts::PathAgent& pathAgent);
     void OnCustomerDemandFulfilled();
     void SubscribeToPathSwitches();
+    // A switch zone's direction tap: gives the cup the first connected path of its path in
+    // `worldDirection`, or logs an error and leaves it holding where it is.
+    void OnPathSwitchRequested(Coffee& coffee, const glm::vec3& worldDirection);
+    void StopListening();
 
     std::vector<Engine::Ref<Coffee>> _coffees;
     std::vector<Engine::EventHandle> _deliveredHandles; // one per entry of _coffees
@@ -75,6 +79,7 @@ private:
     int _lastPathSpawnIndex = 0;
     int _deliveredCoffeeCount = 0;
     std::string _levelEndRequest;
+    bool _hasLevel = false;
     bool _warnedNoSpawnPath = false;
     bool _warnedLateEnd = false;
     Engine::EventHandle _pathSwitchHandle;
