@@ -2,8 +2,8 @@
 // ShapeRenderer's mesh, flat-shaded by one directional light, and every live particle
 // as a camera-facing disc, clipped at the near plane and sorted back to front (the
 // painter's algorithm, by each triangle's mean depth) within each renderer's queue: lower
-// queues (a table top under the things on it) are drawn first, whatever the depths. The pass owns its buffers and
-// reuses them frame to frame, so a steady scene builds without allocating.
+// queues (a table top under the things on it) are drawn first, whatever the depths. The pass owns its buffers
+// and reuses them frame to frame, so a steady scene builds without allocating.
 #pragma once
 
 #include "Engine/Core/Math.h"
