@@ -101,9 +101,9 @@ TEST_F(CoffeePathSwitchZoneTest, ATappedDirectionSendsTheCupOntoThePathThatGoesT
         EXPECT_TRUE(AllHidden(zone));
         EXPECT_EQ(PathName(cup), fork.Path);
 
-        ASSERT_TRUE(StepUntil(
-            [&] { return cup.IsHandedOver() || Manager().Coffees().empty() || !Manager().Coffees().front(); },
-            600));
+        // Handed to the customer, or dropped in the bin (and gone).
+        const Engine::Ref<Coffee> tracked(cup);
+        ASSERT_TRUE(StepUntil([&] { return !tracked || tracked->IsHandedOver(); }, 600));
         Steps(60);
         EXPECT_EQ(Manager().DeliveredCoffeeCount(), fork.Delivered);
         EXPECT_EQ(Requests.size(), 1u);
