@@ -3,6 +3,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/UI/CanvasScaler.h"
 #include "Engine/UI/Graphic.h"
 
@@ -74,6 +75,15 @@ void Canvas::UpdateLayout(int screenWidth, int screenHeight)
     _space.ScreenSize = {static_cast<float>(std::max(screenWidth, 1)),
                          static_cast<float>(std::max(screenHeight, 1))};
     _space.WorldSpace = Mode() == RenderMode::WorldSpace;
+    // Ray casts must see a world-space canvas where the main camera shows it now, also before
+    // (or without) a renderer drawing it: headless taps on world-space buttons land the same.
+    if (_space.WorldSpace)
+    {
+        if (const Camera* camera = Camera::Main())
+        {
+            _space.WorldToClip = camera->WorldToClipMatrix();
+        }
+    }
     const Canvas* root = RootCanvas();
     if (root != this)
     {
@@ -134,8 +144,8 @@ void Canvas::BuildDrawList(Render::DrawList& list, const Render::RenderView& vie
     {
         return;
     }
-    _space.WorldToClip = view.WorldToClip;
     UpdateLayout(view.Width, view.Height);
+    _space.WorldToClip = view.WorldToClip;
     CanvasMesh mesh(list, _space);
     auto draw = [&](Graphic& graphic, const glm::mat4& toWorld, const GroupState& state)
     {

@@ -87,6 +87,21 @@ DrawnSprite ArrowDown()
     return Arrow({0.0f, 1.0f});
 }
 
+// "Go on": a white play triangle in a green disc with a darker rim, readable at any size.
+DrawnSprite ContinueIcon()
+{
+    SpritePainter painter(128, 128);
+    const glm::vec2 c{64.0f, 64.0f};
+    painter.Fill([&](glm::vec2 p) { return Sdf::Circle(p, c, 62.0f); }, Hex(0x2E7D32));
+    painter.Fill([&](glm::vec2 p) { return Sdf::Circle(p, c, 55.0f); }, Hex(0x43A047));
+    painter.Fill(
+        [&](glm::vec2 p) {
+            return Sdf::Triangle(p, {92.0f, 64.0f}, {48.0f, 36.0f}, {48.0f, 92.0f}) - 5.0f;
+        },
+        White);
+    return {painter.Finish()};
+}
+
 // A gold coin with a raised rim, a soft highlight and a coffee bean struck in the middle.
 DrawnSprite Coin()
 {
@@ -289,7 +304,7 @@ DrawnSprite LatteSwirl()
     return {painter.Finish()};
 }
 
-constexpr std::array<SpriteRecipe, 13> AllRecipes{{
+constexpr std::array<SpriteRecipe, 14> AllRecipes{{
     {"RoundedRect", RoundedRect},
     {"Circle", Circle},
     {"Ring", Ring},
@@ -297,6 +312,7 @@ constexpr std::array<SpriteRecipe, 13> AllRecipes{{
     {"Arrow/Right", ArrowRight},
     {"Arrow/Up", ArrowUp},
     {"Arrow/Down", ArrowDown},
+    {"Icon/Continue", ContinueIcon},
     {"Coin", Coin},
     {"Hand", Hand},
     {"LatteArt/Heart", LatteHeart},

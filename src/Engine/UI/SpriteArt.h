@@ -29,7 +29,7 @@ class SpriteArt
 {
 public:
     using Drawn = DrawnSprite;
-    // "RoundedRect", "Circle", "Ring", "Arrow/Left|Right|Up|Down", "Coin", "Hand",
+    // "RoundedRect", "Circle", "Ring", "Arrow/Left|Right|Up|Down", "Icon/Continue", "Coin", "Hand",
     // "LatteArt/Heart|Rosetta|Tulip|Swirl".
     static std::span<const SpriteRecipe> Recipes();
 };

@@ -1,0 +1,89 @@
+// The game-scene system that runs one level's flow of cups: it places cups on the level's paths
+// at the catalogue's spawn interval and by its spawn rule, moves a cup onto the connected path
+// the player tapped at a switch, removes cups that reach an Exit waypoint, counts the cups
+// customers receive and asks for the victory popup at the target. It also lets only the first
+// end of a level through (victory or a crash's defeat). Cups belong to the game scene; the
+// manager only keeps Refs to them.
+#pragma once
+
+#include "Engine/Core/Event.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Ref.h"
+#include "Game/Level/Data/LevelSpecification.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Game::PathSystem::Scripts
+{
+class Path;
+class PathAgent;
+} // namespace Game::PathSystem::Scripts
+
+namespace Game::CoffeeSystem::Scripts
+{
+
+class Coffee;
+
+class CoffeeManager : public GameSystem::Scripts::GameSystemBase<CoffeeManager>
+{
+public:
+    using CoffeeSpawnType = Level::Data::LevelSpecification::CoffeeSpawnType;
+
+    static constexpr const char* VictoryPopupKey = "VictoryPopup";
+    // Seconds from initialisation to the first spawn, whatever the interval.
+    static constexpr double FirstSpawnDelay = 1.0;
+
+    // Cups spawned and not removed at an Exit waypoint, in spawn order (handed-over and crashed
+    // cups stay listed until the scene ends).
+    const std::vector<Engine::Ref<Coffee>>& Coffees() const { return _coffees; }
+    int DeliveredCoffeeCount() const { return _deliveredCoffeeCount; }
+
+    // Opens `popupKey` if it is the first end asked for in this level and returns true; a
+    // later request (a crash after the victory, a second crash, a delivery past the target) is
+    // dropped, with one log line, and returns false.
+    bool RequestLevelEnd(std::string_view popupKey);
+    // The popup of the level's first end, or "" while the level has not ended.
+    const std::string& LevelEndRequest() const { return _levelEndRequest; }
+
+    void OnUpdate() override;
+    // The static events outlive the manager: a manager that goes without a shutdown (the
+    // application ending mid-level) must not leave its handlers behind.
+    void OnDestroy() override { StopListening(); }
+
+protected:
+    void OnInitialize() override;
+    void OnShutdown() override;
+
+private:
+    // The catalogue's record of the level selected now (read anew each time it is needed), or
+    // false when the player record selects no catalogued level.
+    static bool TryGetCurrentLevelSpecification(Level::Data::LevelSpecification& specification);
+
+    void TrySpawnCoffee();
+    void SpawnRandomCoffeeWithPath(PathSystem::Scripts::Path* path);
+    void OnCoffeeDelivered(PathSystem::Scripts::PathAgent& pathAgent);
+    void OnCustomerDemandFulfilled();
+    void SubscribeToPathSwitches();
+    // A switch zone's direction tap: gives the cup the first connected path of its path in
+    // `worldDirection`, or logs an error and leaves it holding where it is.
+    void OnPathSwitchRequested(Coffee& coffee, const glm::vec3& worldDirection);
+    void StopListening();
+
+    std::vector<Engine::Ref<Coffee>> _coffees;
+    std::vector<Engine::EventHandle> _deliveredHandles; // one per entry of _coffees
+    double _lastSpawnTimestamp = 0.0;
+    float _coffeeSpawnInterval = 0.0f;
+    int _lastPathSpawnIndex = 0;
+    int _deliveredCoffeeCount = 0;
+    std::string _levelEndRequest;
+    bool _hasLevel = false;
+    bool _warnedNoSpawnPath = false;
+    bool _warnedLateEnd = false;
+    Engine::EventHandle _pathSwitchHandle;
+    Engine::EventHandle _demandFulfilledHandle;
+};
+
+} // namespace Game::CoffeeSystem::Scripts
