@@ -158,9 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& root, const fs::path&)
                    {
                        EditJson(root / "Configurations" / "LevelConfiguration.json",
-                                [](Json& catalogue) {
-                                    catalogue["_levelSpecifications"].push_back(
-                                        catalogue["_levelSpecifications"][0]);
+                                [](Json& catalogue)
+                                {
+                                    // Right after the first, however many levels the game has.
+                                    Json& levels = catalogue["_levelSpecifications"];
+                                    levels.insert(levels.begin() + 1, levels[0]);
                                 });
                    },
                    {"LevelConfiguration.json: /_levelSpecifications/1/LevelName: ", "'Level000'", "twice",

@@ -138,14 +138,22 @@ std::string ReadReferencePath(const FieldValue& field, std::string_view key)
 }
 
 void DeferReference(const FieldValue& field, std::string path, std::string_view wanted,
-                    std::function<bool(Object&)> assign)
+                    std::function<bool(Object&)> assign, const void* target)
 {
     if (field.Context.Build == nullptr || field.Context.ScopeRoot == nullptr)
     {
         field.Fail("references to objects are only allowed inside templates");
     }
     field.Context.Build->Defer({field.Context.ScopeRoot, std::move(path), std::string(wanted),
-                                field.Context.File, field.Pointer, std::move(assign)});
+                                field.Context.File, field.Pointer, std::move(assign), target});
+}
+
+void ForgetDeferredReferences(const FieldValue& field, const void* begin, const void* end)
+{
+    if (field.Context.Build != nullptr)
+    {
+        field.Context.Build->ForgetReferencesInto(begin, end);
+    }
 }
 
 DataAsset& LoadDataAssetField(const FieldValue& field, std::string_view path)

@@ -182,8 +182,12 @@ private:
 
 // Defers a reference until the template is fully built; `assign` returns false when
 // the object at the path lacks what the field needs (its message then says what).
+// `target` is the field written into, so that rereading it (an override) can drop the old
+// reference before its storage goes away.
 void DeferReference(const FieldValue& field, std::string path, std::string_view wanted,
-                    std::function<bool(Object&)> assign);
+                    std::function<bool(Object&)> assign, const void* target = nullptr);
+// Drops references not yet resolved into fields in [begin, end) (see TemplateBuild).
+void ForgetDeferredReferences(const FieldValue& field, const void* begin, const void* end);
 DataAsset& LoadDataAssetField(const FieldValue& field, std::string_view path);
 const Template& LoadTemplateField(const FieldValue& field, std::string_view path);
 
@@ -390,6 +394,15 @@ template <class T> struct FieldTraits<std::vector<T>>
         {
             field.Expected("an array");
         }
+        if constexpr (!std::is_same_v<T, bool>)
+        {
+            // An override rereads the array: references still waiting to be written into the
+            // old elements must not outlive them.
+            if (!value.empty())
+            {
+                ForgetDeferredReferences(field, value.data(), value.data() + value.size());
+            }
+        }
         value.clear();
         // Sized before reading: deferred references keep pointers to the elements.
         value.resize(field.Value.size());
@@ -451,23 +464,27 @@ template <class T> struct FieldTraits<Ref<T>>
         Ref<T>* target = &value;
         if constexpr (std::is_same_v<T, Object>)
         {
-            DeferReference(field, std::move(path), "an object",
-                           [target](Object& object)
-                           {
-                               *target = Ref<Object>(object);
-                               return true;
-                           });
+            DeferReference(
+                field, std::move(path), "an object",
+                [target](Object& object)
+                {
+                    *target = Ref<Object>(object);
+                    return true;
+                },
+                target);
         }
         else
         {
             const std::string wanted = "a " + std::string(SimpleName(TypeNameOf<T>())) + " component";
-            DeferReference(field, std::move(path), wanted,
-                           [target](Object& object)
-                           {
-                               T* component = object.template GetComponent<T>();
-                               *target = Ref<T>(component);
-                               return component != nullptr;
-                           });
+            DeferReference(
+                field, std::move(path), wanted,
+                [target](Object& object)
+                {
+                    T* component = object.template GetComponent<T>();
+                    *target = Ref<T>(component);
+                    return component != nullptr;
+                },
+                target);
         }
     }
 };

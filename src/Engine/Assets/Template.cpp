@@ -1,5 +1,8 @@
 #include "Engine/Assets/Template.h"
 
+#include <cstddef>
+#include <functional>
+
 #include "Engine/Assets/StagedBuild.h"
 
 #include "Engine/Assets/AssetDatabase.h"
@@ -310,6 +313,19 @@ Object& TemplateBuild::BuildNode(const Json& node, const std::string& pointer, c
         throw;
     }
     return *object;
+}
+
+void TemplateBuild::ForgetReferencesInto(const void* begin, const void* end)
+{
+    const auto* first = static_cast<const std::byte*>(begin);
+    const auto* last = static_cast<const std::byte*>(end);
+    std::erase_if(_references,
+                  [first, last](const PendingReference& reference)
+                  {
+                      const auto* target = static_cast<const std::byte*>(reference.Target);
+                      return target != nullptr && !std::less<>()(target, first) &&
+                             std::less<>()(target, last);
+                  });
 }
 
 void TemplateBuild::ResolveReferences()

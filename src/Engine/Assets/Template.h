@@ -79,8 +79,13 @@ public:
         std::string File;
         std::string Pointer;
         std::function<bool(Object&)> Assign;
+        // The field the reference will be written into (nullptr when unknown).
+        const void* Target = nullptr;
     };
     void Defer(PendingReference reference) { _references.push_back(std::move(reference)); }
+    // Drops the references not yet resolved whose fields lie in [begin, end): an override
+    // that rereads an array frees the elements they were to be written into.
+    void ForgetReferencesInto(const void* begin, const void* end);
 
 private:
     void ReadTransform(const FieldValue& field, Object& object);

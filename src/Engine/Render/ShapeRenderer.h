@@ -47,6 +47,10 @@ public:
     void SetCenter(const glm::vec3& center);
     const glm::vec4& Color() const { return _color; }
     void SetColor(const glm::vec4& color);
+    // Lower queues are drawn before higher ones, whatever their depths: a large flat surface
+    // (a counter top) in a low queue never paints over what stands on it. Default 0.
+    int RenderQueue() const { return _renderQueue; }
+    void SetRenderQueue(int queue) { _renderQueue = queue; }
     // Belt: the spline it follows, its width and thickness, and the length of each colour band.
     void SetBelt(Spline::Spline* spline, float width, float thickness, float step);
 
@@ -70,6 +74,7 @@ private:
     glm::vec4 _color{1.0f};
     glm::vec4 _stripeColor{0.8f, 0.8f, 0.8f, 1.0f};
     int _segments = 16;
+    int _renderQueue = 0;
     Ref<Spline::Spline> _spline;
     float _beltWidth = 0.6f;
     float _beltThickness = 0.05f;

@@ -66,6 +66,7 @@ void WorldPass::AddShapes()
         {
             continue;
         }
+        _queue = renderer->RenderQueue();
         const Mesh& mesh = renderer->GetMesh();
         const glm::mat4 localToWorld = renderer->LocalToWorldMatrix();
         const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
@@ -121,6 +122,7 @@ void WorldPass::AddShapes()
 void WorldPass::AddParticles()
 {
     const auto& corners = DiscCorners();
+    _queue = 0;
     for (Particles::ParticleSystem* system : Particles::ParticleSystem::Enabled())
     {
         if (!system->IsActiveAndEnabled())
@@ -206,16 +208,22 @@ void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
     _vertices.push_back({ToPixels(a), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
-    _order.push_back({(a.z + b.z + c.z) / 3.0f, first});
+    _order.push_back({_queue, (a.z + b.z + c.z) / 3.0f, first});
 }
 
 void WorldPass::Emit(DrawList& list)
 {
     list.Clear();
-    // Far first; equal depths keep the order they were queued in.
+    // Lower queues first, then far first; equal depths keep the order they were queued in.
     std::sort(_order.begin(), _order.end(),
               [](const SortKey& x, const SortKey& y)
-              { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); });
+              {
+                  if (x.Queue != y.Queue)
+                  {
+                      return x.Queue < y.Queue;
+                  }
+                  return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex);
+              });
     for (const SortKey& key : _order)
     {
         const auto first = static_cast<std::uint32_t>(list.Vertices.size());

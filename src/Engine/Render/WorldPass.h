@@ -1,8 +1,9 @@
 // Turns the world seen by a camera into 2D triangles for the renderer: every enabled
 // ShapeRenderer's mesh, flat-shaded by one directional light, and every live particle
 // as a camera-facing disc, clipped at the near plane and sorted back to front (the
-// painter's algorithm, by each triangle's mean depth). The pass owns its buffers and
-// reuses them frame to frame, so a steady scene builds without allocating.
+// painter's algorithm, by each triangle's mean depth) within each renderer's queue: lower
+// queues (a table top under the things on it) are drawn first, whatever the depths. The pass owns its buffers
+// and reuses them frame to frame, so a steady scene builds without allocating.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -35,6 +36,7 @@ public:
 private:
     struct SortKey
     {
+        int Queue;
         float Depth;
         std::uint32_t FirstVertex;
     };
@@ -57,6 +59,7 @@ private:
     glm::vec3 _cameraForward{0.0f, 0.0f, 1.0f};
     bool _orthographic = false;
     float _near = 0.3f;
+    int _queue = 0; // of the renderer being added
     float _far = 1000.0f;
     float _width = 0.0f;
     float _height = 0.0f;

@@ -25,6 +25,7 @@ public:
     std::vector<int> _counts;
     Engine::Ref<Engine::Object> _handle;
     Engine::Ref<TemplateProbe> _handleProbe;
+    std::vector<Engine::Ref<Engine::Object>> _handles;
     glm::vec4 _colour{1.0f};
     Engine::TemplateRef _spawn;
     bool AwokeWithHandle = false;
@@ -35,6 +36,7 @@ public:
             .Field("_counts", _counts)
             .Field("_handle", _handle)
             .Field("_handleProbe", _handleProbe)
+            .Field("_handles", _handles)
             .Field("_colour", _colour)
             .Field("_spawn", _spawn);
     }
@@ -247,6 +249,42 @@ int DepthOf(const Engine::Object& root)
 
 constexpr int MaxObjectDepth = Engine::ContentLimits::MaxObjectDepth;
 constexpr int MaxTemplateNesting = Engine::ContentLimits::MaxTemplateNesting;
+
+// An override that rereads an array of references replaces the template's list; the template's
+// own references, still waiting to be written into the old elements, must not be written at all.
+TEST_F(TemplateFolderTest, AnOverriddenArrayOfReferencesHoldsExactlyTheOverridesTargets)
+{
+    Write("Prefabs/Rack", R"({"name": "Rack",
+        "components": [{"type": "TemplateProbe", "_handles": [{"ref": "A"}, {"ref": "B"}]}],
+        "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})");
+    struct Case
+    {
+        const char* Override;
+        std::vector<std::string> Expected;
+    };
+    int shelf = 0;
+    for (const Case& test :
+         {Case{R"([{"ref": "Rack/C"}, {"ref": "Rack/B"}, {"ref": "Rack/A"}, {"ref": "Rack/C"}])",
+               {"C", "B", "A", "C"}},
+          Case{R"([{"ref": "Rack/C"}])", {"C"}}, Case{"[]", {}}})
+    {
+        SCOPED_TRACE(test.Override);
+        // One file per case: the asset database keeps what it has read.
+        const std::string path = "Prefabs/Shelf" + std::to_string(shelf++);
+        Write(path, std::string(R"({"name": "Shelf", "children": [{"template": "Prefabs/Rack",
+            "overrides": {"TemplateProbe": {"_handles": )") +
+                        test.Override + "}}}]}");
+        Engine::Object& built = Build(path);
+        const auto& handles =
+            built.GetTransform().Find("Rack")->GetObject().GetComponent<TemplateProbe>()->_handles;
+        std::vector<std::string> names;
+        for (const auto& handle : handles)
+        {
+            names.push_back(handle ? handle->Name() : "(null)");
+        }
+        EXPECT_EQ(names, test.Expected);
+    }
+}
 
 TEST_F(TemplateFolderTest, PlainHierarchiesNestUpToTheLimitAndNoDeeper)
 {

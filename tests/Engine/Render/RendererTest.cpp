@@ -104,6 +104,23 @@ TEST_F(RendererTest, NothingBehindTheCameraDrawsAndShapesAcrossTheNearPlaneAreCu
     EXPECT_GT(PixelAtWorld({0.0f, -1.9f, 5.0f}).g, 100);
 }
 
+// A table top is two triangles; sorted by their mean depths alone, the near one paints over a
+// cup standing far back on it. In a lower queue the top goes down first, whatever the depths.
+TEST_F(RendererTest, ALowerRenderQueueDrawsUnderWhatStandsOnItWhateverTheDepths)
+{
+    Engine::Render::ShapeRenderer& table =
+        AddBox({0.0f, -2.0f, 10.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {4.0f, 0.2f, 30.0f});
+    const glm::vec3 cup{0.0f, -1.7f, 21.0f};
+    AddBox(cup, {1.0f, 0.0f, 0.0f, 1.0f}, glm::vec3(0.4f));
+    Run(1);
+    ASSERT_FALSE(IsRedDominant(PixelAtWorld(cup))) << "the depth sort alone hides it";
+
+    table.SetRenderQueue(-1);
+    Run(1);
+    EXPECT_PRED1(IsRedDominant, PixelAtWorld(cup));
+    EXPECT_GT(PixelAtWorld({0.0f, -1.9f, 5.0f}).g, 100) << "the table still draws";
+}
+
 TEST_F(RendererTest, AnOverlayCanvasCoversTheWorldUnderIt)
 {
     const glm::vec3 position{0.0f, 0.0f, 8.0f};

@@ -45,6 +45,11 @@ void CoffeeRefillZone::DoOnTriggerEnter()
 
 void CoffeeRefillZone::Move()
 {
+    // A timeline cut off midway would leave the steam on through the new cup's delay.
+    if (_movementSequence.IsActive())
+    {
+        ToggleFssstParticles(false);
+    }
     _movementSequence.Kill();
     const Engine::Ref<CoffeeRefillZone> zone(this);
     _movementSequence = Engine::Tween::NewSequence();
