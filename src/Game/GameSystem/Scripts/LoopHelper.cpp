@@ -4,6 +4,8 @@
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Log/Log.h"
 
+#include <memory>
+
 namespace Game::GameSystem::Scripts
 {
 
@@ -118,9 +120,10 @@ void LoopHelper::RunPass(std::vector<UpdateCallback>& list, Queue& queue)
                     "Index was out of range. Must be non-negative and less than "
                     "the size of the collection.");
             }
-            // Copied: the callback may clear the list it lives in.
-            const Action callback = list[index].Callback();
-            callback();
+            // Held: the callback may clear the list it lives in. Sharing it, rather than copying
+            // the callable, keeps a pass free of heap allocations.
+            const std::shared_ptr<const Action> callback = list[index].SharedCallback();
+            (*callback)();
         }
         catch (...)
         {

@@ -50,6 +50,8 @@ struct LevelSpec
     float SpawnInterval = 6.0f;
     std::string SpawnType = "Random";
     int Target = 3;
+    // Further objects of the level (zones, triggers), as template nodes.
+    Json Extra = Json::array();
 };
 
 class CoffeeLineFixture : public GameFixture
@@ -209,6 +211,10 @@ private:
                  {"components", Json::array({{{"type", "Spline"}, {"_waypoints", waypoints}}, component})}});
         }
         kept.push_back({{"name", "Paths"}, {"children", paths}});
+        for (const Json& extra : spec.Extra)
+        {
+            kept.push_back(extra);
+        }
         level["children"] = kept;
         std::ofstream(_assets / "Levels/Level000.json") << level.dump(2);
 

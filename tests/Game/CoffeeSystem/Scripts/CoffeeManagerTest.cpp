@@ -172,4 +172,30 @@ TEST_F(CoffeeManagerTest, DeliveriesAreCountedAndTheTargetRequestsVictoryExactly
     EXPECT_EQ(QueuedPopups(), 0);
 }
 
+TEST_F(CoffeeManagerTest, CupsRollingIntoTheCounterTriggerAreDeliveredUpToOneVictory)
+{
+    // Every cup's lane ends in the counter's exit trigger; the third delivery wins.
+    const Json exit = {{"name", "Exit"},
+                       {"transform", {{"position", {0, 0.25, 2.5}}}},
+                       {"components",
+                        {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1, 0.5, 0.3}}},
+                         {{"type", "ExitPosition"}}}}};
+    Play({.Paths = {{"A", {{0, 0, 0}, {0, 0, 4}}, {"Continue", "Continue"}}},
+          .SpawnInterval = 1.0f,
+          .Target = 3,
+          .Extra = Json::array({exit})});
+    ASSERT_TRUE(RunUntil([this] { return Manager().DeliveredCoffeeCount() == 3; }, 60 * 8));
+    EXPECT_EQ(Manager().LevelEndRequest(), CoffeeManager::VictoryPopupKey);
+    ASSERT_TRUE(RunUntil([this] { return Manager().DeliveredCoffeeCount() == 4; }, 60 * 3));
+    Run(5);
+    EXPECT_EQ(CurrentPopup(), "VictoryPopup");
+    EXPECT_EQ(QueuedPopups(), 0);
+    const std::vector<Coffee*> cups = Cups();
+    ASSERT_GE(cups.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(cups[i]->IsHandedOver()) << "cup " << i;
+    }
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 // The loop dispatcher's deferral rules, driven by the engine's real clocks.
+#include "Game/GameSystem/Scripts/LoopHelper.h"
 #include "Engine/Log/Log.h"
 #include "Game/GameSystem/Scripts/Loop.h"
+#include "Support/AllocationCounter.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 
 namespace
@@ -137,6 +140,27 @@ TEST_F(LoopHelperTest, ACallbackThatClearsTheListMidPassIsReportedAndThePassGoes
     Run(1);
     EXPECT_EQ(Calls, (std::vector<std::string>{"outer", "X"}));
     EXPECT_EQ(log.Count("Index was out of range"), 1);
+}
+
+TEST_F(LoopHelperTest, PassesCallTheirHooksWithoutHeapAllocations)
+{
+    // Hooks too big for std::function's inline buffer: copying one to call it would allocate.
+    std::array<int, 32> payload{};
+    payload[0] = 1;
+    int calls = 0;
+    Loop::RegisterUpdate([&calls, payload] { calls += payload[0]; }, "Update");
+    Loop::RegisterFixedUpdate([&calls, payload] { calls += payload[0]; }, "Fixed");
+    Loop::RegisterLateUpdate([&calls, payload] { calls += payload[0]; }, "Late");
+    Run(1);
+    calls = 0;
+
+    Testing::AllocationCounter counter;
+    auto& helper = Loop::Helper();
+    helper.Update();
+    helper.FixedUpdate();
+    helper.LateUpdate();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(calls, 3);
 }
 
 } // namespace
