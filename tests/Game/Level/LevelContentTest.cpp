@@ -4,6 +4,7 @@
 // gates opened together crash at the merge; a waiting cup left too long on the timed belts is hit),
 // and each holds what its catalogue entry needs. Drawn off-screen, the belts, zones and counter
 // show where the camera puts them; set LATTE_LEVEL_SHOTS to a folder to keep the pictures.
+#include "Engine/Analytics/RecordingAnalyticsSink.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Spline/Spline.h"
@@ -17,8 +18,11 @@
 #include "Game/CoffeeSystem/Scripts/ZoneTestContent.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/GameId/LevelId.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/Level/Scripts/LevelManager.h"
 #include "Game/PathSystem/Scripts/PathManager.h"
+#include "Game/PlayerData/PlayerDataController.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +270,57 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelContentTest, ::testing::ValuesIn(Levels),
 class LevelLessonTest : public LevelContentTest
 {
 };
+
+// The whole road of the first level: played to its target, then ended the way the victory
+// popup's button ends it (the popup itself comes with the level screens), the level is recorded,
+// the next one selected and saved, and the missions reported start, complete, start of the next.
+TEST_F(LevelLessonTest, WinningTheFirstLevelRecordsItSelectsTheNextAndReportsTheMissions)
+{
+    Engine::Analytics::RecordingAnalyticsSink analytics;
+    Play("Level000");
+    const int target = Game::GameConfigurationSystem::GameConfiguration::Instance()
+                           ->LevelConfiguration()
+                           .GetSpecificationOfLevel(Game::Scripts::Level::LevelId("Level000"))
+                           .TargetDeliveryCount();
+    for (int steps = 0; Manager().DeliveredCoffeeCount() < target && !AnyCrash() && steps < 150 * 50; ++steps)
+    {
+        PlayOneStep(1.2f);
+    }
+    ASSERT_EQ(Manager().LevelEndRequest(), CoffeeManager::VictoryPopupKey);
+
+    Game::Scripts::Level::LevelManager::Instance()->CompleteLevelWithSuccess();
+    ASSERT_TRUE(RunUntil(
+        []
+        {
+            const auto level = Game::Scripts::Level::LevelManager::Instance();
+            return !Game::GameSystem::Scripts::CustomSceneManager::IsRestarting() && level &&
+                   level->CurrentLevel() != nullptr && !level->HasLevelEnded();
+        }));
+
+    auto player = Game::Player::Scripts::Data::PlayerDataController::Instance();
+    EXPECT_TRUE(player->TryGetProgressOfLevel(Game::Scripts::Level::LevelId("Level000")));
+    EXPECT_EQ(player->GetSelectedLevelToPlay(), Game::Scripts::Level::LevelId("Level001"));
+    const std::string saved = Store.GetString("PlayerData", "");
+    EXPECT_NE(saved.find(R"("levelProgresses":[{"levelName":{"value":"Level000"}}])"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find(R"("selectedLevelToPlay":{"value":"Level001"})"), std::string::npos) << saved;
+
+    std::vector<std::string> reported;
+    for (const auto& event : analytics.Events())
+    {
+        std::string line = event.Name;
+        if (event.MissionId)
+        {
+            line += ' ';
+            line += std::to_string(*event.MissionId);
+        }
+        line += ' ';
+        line += event.Values.at("missionName").get<std::string>();
+        reported.push_back(line);
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"missionStarted 1 Level_1", "missionComplete Level_1",
+                                                  "missionStarted 2 Level_2"}));
+}
 
 TEST_F(LevelLessonTest, AtTheForkTheWrongWayDropsTheCupInTheBin)
 {
