@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -393,6 +394,34 @@ TEST_P(LevelPictureTest, BeltsZonesAndTheCounterShowWhereTheCameraPutsThem)
                                      << "," << int(colour.g) << "," << int(colour.b);
         }
     }
+    // Every cup on the line shows as a white cup where the camera puts it.
+    int cupsSeen = 0;
+    for (const auto& coffee : Manager().Coffees())
+    {
+        if (!coffee || glm::distance(coffee->GetTransform().Position(), ExitPoint()) < 0.6f)
+        {
+            continue; // on the counter's tray, which is light too
+        }
+        const glm::vec3 screen =
+            Engine::Camera::Main()->WorldToScreenPoint(coffee->GetTransform().Position());
+        // The cup stands up from its base, so look from the base up to a cup's height on screen for
+        // its light, nearly colourless body (the wooden counter around it is orange-brown).
+        bool white = false;
+        for (int dy = -30; dy <= 4 && !white; dy += 2)
+        {
+            for (int dx = -8; dx <= 8 && !white; dx += 2)
+            {
+                const glm::u8vec4 colour = renderer->ReadPixel(static_cast<int>(screen.x) + dx,
+                                                               959 - static_cast<int>(screen.y) + dy);
+                const int lowest = std::min({colour.r, colour.g, colour.b});
+                const int highest = std::max({colour.r, colour.g, colour.b});
+                white = lowest > 170 && highest - lowest < 30;
+            }
+        }
+        EXPECT_TRUE(white) << coffee->GetObject().Name() << " at " << screen.x << "," << screen.y;
+        ++cupsSeen;
+    }
+    EXPECT_GT(cupsSeen, 0) << "five seconds in, cups are on the belts";
     if (const char* folder = std::getenv("LATTE_LEVEL_SHOTS"))
     {
         renderer->SavePng(std::filesystem::path(folder) / (GetParam() + ".png"));
