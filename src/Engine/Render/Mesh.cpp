@@ -135,14 +135,13 @@ void Mesh::AddQuad(const glm::vec3& center, const glm::vec2& size, const glm::ve
 }
 
 void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, float step,
-                   const glm::vec4& color, const glm::vec4& stripeColor)
+                   const glm::vec4& color, const glm::vec4& stripeColor, float phase)
 {
     const float length = spline.Length();
     if (length <= 0.0f || step <= 0.0f)
     {
         return;
     }
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / step)));
     const float halfWidth = width * 0.5f;
     const glm::vec3 down{0.0f, -thickness, 0.0f};
     const auto edges = [&](float distance, glm::vec3& left, glm::vec3& right)
@@ -159,23 +158,34 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
         left = centre - side;
         right = centre + side;
     };
+    // Band k covers [phase + k * step, phase + (k + 1) * step); even bands take `color`.
+    const float shift = std::fmod(phase, 2.0f * step);
+    int band = static_cast<int>(std::floor(-shift / step));
+    float start = 0.0f;
     glm::vec3 left0;
     glm::vec3 right0;
     edges(0.0f, left0, right0);
-    for (int i = 1; i <= steps; ++i)
+    while (start < length)
     {
+        const float end = std::min(shift + static_cast<float>(band + 1) * step, length);
         glm::vec3 left1;
         glm::vec3 right1;
-        edges(length * static_cast<float>(i) / static_cast<float>(steps), left1, right1);
-        const glm::vec4& band = (i % 2 == 0) ? stripeColor : color;
-        AddFace(left0, left1, right1, right0, band);
-        if (thickness > 0.0f)
+        edges(end, left1, right1);
+        if (end > start)
         {
-            AddFace(left0 + down, left1 + down, left1, left0, band * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
-            AddFace(right0, right1, right1 + down, right0 + down, band * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
+            const glm::vec4& colour = (band % 2 == 0) ? color : stripeColor;
+            AddFace(left0, left1, right1, right0, colour);
+            if (thickness > 0.0f)
+            {
+                const glm::vec4 side = colour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+                AddFace(left0 + down, left1 + down, left1, left0, side);
+                AddFace(right0, right1, right1 + down, right0 + down, side);
+            }
         }
         left0 = left1;
         right0 = right1;
+        start = end;
+        ++band;
     }
 }
 

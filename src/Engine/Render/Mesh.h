@@ -53,9 +53,10 @@ public:
     void AddQuad(const glm::vec3& center, const glm::vec2& size, const glm::vec4& color);
     // A flat belt `width` wide and `thickness` deep following the spline's curve, sampled
     // every `step` local units, in the spline object's local space (put the renderer on
-    // the spline's own object). Alternating `color` and `stripeColor` bands mark each step.
+    // the spline's own object). Alternating `color` and `stripeColor` bands mark each step;
+    // `phase` (a distance along the belt) shifts the bands, so a moving phase runs them forward.
     void AddBelt(const Spline::Spline& spline, float width, float thickness, float step,
-                 const glm::vec4& color, const glm::vec4& stripeColor);
+                 const glm::vec4& color, const glm::vec4& stripeColor, float phase = 0.0f);
 
 private:
     // Faces added while set belong to a convex closed shape around this centre.

@@ -1,5 +1,9 @@
 #include "Engine/Render/ShapeRenderer.h"
 
+#include "Engine/Core/Time.h"
+
+#include <cmath>
+
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Transform.h"
@@ -97,6 +101,16 @@ glm::mat4 ShapeRenderer::LocalToWorldMatrix() const
     return GetTransform().LocalToWorldMatrix();
 }
 
+void ShapeRenderer::Update()
+{
+    if (_shape != ShapeKind::Belt || _stripeSpeed == 0.0f)
+    {
+        return;
+    }
+    _stripePhase = std::fmod(_stripePhase + _stripeSpeed * Time::DeltaTime(), 2.0f * _beltStep);
+    _meshDirty = true;
+}
+
 void ShapeRenderer::BuildMesh()
 {
     _mesh.Clear();
@@ -117,7 +131,7 @@ void ShapeRenderer::BuildMesh()
     case ShapeKind::Belt:
         if (const Spline::Spline* spline = _spline.Get())
         {
-            _mesh.AddBelt(*spline, _beltWidth, _beltThickness, _beltStep, _color, _stripeColor);
+            _mesh.AddBelt(*spline, _beltWidth, _beltThickness, _beltStep, _color, _stripeColor, _stripePhase);
         }
         break;
     }
@@ -135,7 +149,8 @@ void ShapeRenderer::Reflect(FieldReader& reader)
         .Field("spline", _spline)
         .Field("beltWidth", _beltWidth)
         .Field("beltThickness", _beltThickness)
-        .Field("beltStep", _beltStep);
+        .Field("beltStep", _beltStep)
+        .Field("stripeSpeed", _stripeSpeed);
     if (_segments < 3 || _segments > 128)
     {
         reader.Fail("ShapeRenderer segments must lie between 3 and 128");

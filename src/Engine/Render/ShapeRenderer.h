@@ -60,6 +60,12 @@ public:
     glm::mat4 LocalToWorldMatrix() const;
     // Rebuilds the mesh at its next use (after moving a belt's waypoints, say).
     void MarkMeshDirty() { _meshDirty = true; }
+    // Belt: how fast its colour bands run along it, in units a second (0: still). A belt whose
+    // bands run at its cups' speed looks like it carries them.
+    float StripeSpeed() const { return _stripeSpeed; }
+    void SetStripeSpeed(float unitsPerSecond) { _stripeSpeed = unitsPerSecond; }
+    // Advances the bands of a running belt; `dt` in seconds, scaled.
+    void Update() override;
 
     void Reflect(FieldReader& reader) override;
     void OnEnable() override;
@@ -79,6 +85,8 @@ private:
     float _beltWidth = 0.6f;
     float _beltThickness = 0.05f;
     float _beltStep = 0.25f;
+    float _stripeSpeed = 0.0f;
+    float _stripePhase = 0.0f; // distance the bands have run, kept within two bands
     Mesh _mesh;
     bool _meshDirty = true;
 };
