@@ -12,6 +12,7 @@
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 #include "Orvik/OrvikInput/Runtime/Scripts/OrvikInputController.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
+#include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikPanelBase.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 #include "Support/GameFixture.h"
 
@@ -66,7 +67,8 @@ TEST_F(OrvikUIControllerContentTest, TheControllerIsAnAlwaysOnSystemWithItsCanva
     EXPECT_FALSE(ui->GetTransform().Find("MainCanvas/CrossfadeOverlay")->GetObject().ActiveSelf());
     EXPECT_EQ(ui->MainCanvasSize(), glm::vec2(540.0f, 960.0f));
 
-    EXPECT_EQ(ui->CurrentPanel(), nullptr) << "no level panel exists yet: the request was dropped";
+    ASSERT_NE(ui->CurrentPanel(), nullptr) << "start-up opens the level panel";
+    EXPECT_EQ(ui->CurrentPanel()->ContextKey(), "LevelPanel");
     EXPECT_EQ(ui->QueuedPanelCount(), 0);
     EXPECT_FALSE(Log.Contains("Initialization of OrvikUIController failed"));
 }
