@@ -1,0 +1,81 @@
+// The in-level HUD in the running game: it shows the selected level's number from start-up
+// on, whatever parameters it is opened with, and its settings button opens the settings
+// popup, whose close button closes it again.
+#include "Game/UISystem/Scripts/Frames/LevelPanel.h"
+
+#include "Engine/UI/Text.h"
+#include "Game/SoundSystem/Scripts/SoundController.h"
+#include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
+#include "Game/UISystem/Scripts/Frames/SettingsPopup.h"
+#include "Game/UISystem/Scripts/Parameters/LevelPanelParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using Game::UISystem::Scripts::Frames::SettingsPopup;
+using Game::UISystem::Scripts::Parameters::LevelPanelParameters;
+
+class LevelPanelTest : public Testing::LevelScreensFixture
+{
+protected:
+    std::string LevelText()
+    {
+        return UiObject("MainCanvas/Panels/LevelPanel/LevelBadge/LevelText")
+            .GetComponent<Engine::UI::Text>()
+            ->GetText();
+    }
+};
+
+TEST_F(LevelPanelTest, ShowsTheSelectedLevelsOrderPlusOneWhateverNameItIsGiven)
+{
+    const struct
+    {
+        const char* Selected;
+        const char* Shown;
+    } cases[] = {{"Level000", "LEVEL 1"}, {"Level004", "LEVEL 5"}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Selected);
+        TearDown();
+        Store.DeleteAll();
+        BootWithSelected(entry.Selected);
+        ASSERT_NE(Ui().CurrentPanel(), nullptr);
+        EXPECT_EQ(Ui().CurrentPanel()->ContextKey(), "LevelPanel");
+        EXPECT_TRUE(UiObject("MainCanvas/Panels/LevelPanel").ActiveInHierarchy());
+        EXPECT_EQ(LevelText(), entry.Shown);
+    }
+
+    Ui().CloseCurrentPanel();
+    Run(2);
+    Ui().OpenPanelWithParameters(std::make_shared<const LevelPanelParameters>("Level001"));
+    Run(2);
+    EXPECT_EQ(LevelText(), "LEVEL 5") << "the parameters' name is not what the panel shows";
+}
+
+TEST_F(LevelPanelTest, TheSettingsButtonOpensTheSettingsWhoseCloseButtonClosesThem)
+{
+    BootWithSelected("Level000");
+    Tap(UiObject("MainCanvas/Panels/LevelPanel/SettingsButton"));
+    auto& settings = *UiObject("MainCanvas/Popups/SettingsPopup").GetComponent<SettingsPopup>();
+    ASSERT_EQ(Ui().CurrentPopup(), &settings);
+    Run(30); // past the opening
+
+    auto& sound = *Game::SoundSystem::Controllers::SoundController::Instance();
+    const bool soundBefore = sound.SoundsEffectsEnabled();
+    Tap(UiObject("MainCanvas/Popups/SettingsPopup/Window/Sound/Toggle"));
+    EXPECT_NE(sound.SoundsEffectsEnabled(), soundBefore);
+    EXPECT_EQ(UiObject("MainCanvas/Popups/SettingsPopup/Window/Sound/Toggle/On").ActiveSelf(),
+              sound.SoundsEffectsEnabled());
+
+    Tap(UiObject("MainCanvas/Popups/SettingsPopup/Window/CloseButton"));
+    ASSERT_TRUE(RunUntil([&settings] { return !settings.GetObject().ActiveSelf(); }, 60));
+    EXPECT_EQ(Ui().CurrentPopup(), nullptr);
+    EXPECT_FALSE(Ui().PopupBackgroundBlocker()->ActiveSelf());
+    EXPECT_FALSE(LevelManager::Instance()->HasLevelEnded()) << "settings leave the level alone";
+}
+
+} // namespace
