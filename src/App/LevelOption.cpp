@@ -5,8 +5,10 @@
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Application.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/PlayerData/PlayerDataController.h"
+#include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -25,6 +27,14 @@ void SelectLevel(const Game::Scripts::Level::LevelId& level)
         throw std::runtime_error("--level needs the player data system, which did not start");
     }
     player->SetSelectedLevelToPlay(level);
+    // The start-up already opened the level panel for the level selected before; closed and
+    // opened again, it shows the level now selected.
+    if (const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
+        ui && ui->CurrentPanel() != nullptr)
+    {
+        ui->CloseCurrentPanel();
+        ui->OpenPanelWithName(Game::GameSystem::Scripts::CustomSceneManager::LevelPanelKey);
+    }
 }
 } // namespace
 
