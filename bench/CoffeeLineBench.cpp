@@ -17,6 +17,7 @@
 #include "Game/PathSystem/Scripts/PathManager.h"
 
 #include "Support/AllocationCounter.h"
+#include "Support/RepetitionMedian.h"
 #include "Support/TemporaryDirectory.h"
 #include <nlohmann/json.hpp>
 
@@ -223,42 +224,10 @@ Counter& Scene(int cups, bool zones)
     return *scene;
 }
 
-// One figure per call of the benchmark function; only the calls with the final (largest)
-// iteration count are repetitions, the others size the run.
-struct Sample
-{
-    benchmark::IterationCount Iterations;
-    double Value;
-};
-
-double Median(const std::vector<Sample>& samples)
-{
-    benchmark::IterationCount most = 0;
-    for (const Sample& sample : samples)
-    {
-        most = std::max(most, sample.Iterations);
-    }
-    std::vector<double> values;
-    for (const Sample& sample : samples)
-    {
-        if (sample.Iterations == most)
-        {
-            values.push_back(sample.Value);
-        }
-    }
-    if (values.empty())
-    {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
 using Key = std::pair<int, bool>; // cups, zones
-std::map<Key, std::vector<Sample>> stepMicros;
-std::map<Key, std::vector<Sample>> stepAllocations;
-std::map<Key, std::vector<Sample>> movingCups;
+std::map<Key, std::vector<Bench::Sample>> stepMicros;
+std::map<Key, std::vector<Bench::Sample>> stepAllocations;
+std::map<Key, std::vector<Bench::Sample>> movingCups;
 std::map<Key, std::size_t> settleAllocations;
 
 void BM_CoffeeLineStep(benchmark::State& state)
@@ -314,11 +283,12 @@ int main(int argc, char** argv)
             {
                 continue;
             }
-            const double micros = Median(found->second);
-            const double allocs = Median(stepAllocations[key]);
+            const double micros = Bench::Median(found->second);
+            const double allocs = Bench::Median(stepAllocations[key]);
             const int zoneCount = zones ? (cups + CupsPerLane - 1) / CupsPerLane * ZonesPerLane : 0;
-            std::printf("%6d %6d %8.0f %12.1f %12.2f %14s %16s\n", cups, zoneCount, Median(movingCups[key]),
-                        micros, allocs, cups == 200 ? (micros < GoalMicros ? "met" : "MISSED") : "-",
+            std::printf("%6d %6d %8.0f %12.1f %12.2f %14s %16s\n", cups, zoneCount,
+                        Bench::Median(movingCups[key]), micros, allocs,
+                        cups == 200 ? (micros < GoalMicros ? "met" : "MISSED") : "-",
                         allocs == 0.0 ? "met" : "MISSED");
         }
     }

@@ -15,6 +15,7 @@
 #include "Engine/Physics/Rigidbody.h"
 
 #include "Support/AllocationCounter.h"
+#include "Support/RepetitionMedian.h"
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <benchmark/benchmark.h>
@@ -203,45 +204,12 @@ Counter& Scene(int cups, bool sensors)
     return *scene;
 }
 
-// One figure per call of a benchmark function, with the iteration count of that call. The
-// library first calls each function with a few iterations to size the real runs; only the calls
-// with the final (largest) count are repetitions.
-struct Sample
-{
-    benchmark::IterationCount Iterations;
-    double Value;
-};
-
-double Median(const std::vector<Sample>& samples)
-{
-    std::vector<double> values;
-    benchmark::IterationCount most = 0;
-    for (const Sample& sample : samples)
-    {
-        most = std::max(most, sample.Iterations);
-    }
-    for (const Sample& sample : samples)
-    {
-        if (sample.Iterations == most)
-        {
-            values.push_back(sample.Value);
-        }
-    }
-    if (values.empty())
-    {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
 // Every repetition's figure, by what was measured; the summary prints medians.
-std::map<std::pair<int, bool>, std::vector<Sample>> stepMicros;
-std::map<std::pair<int, bool>, std::vector<Sample>> stepAllocations;
-std::map<std::pair<int, bool>, std::vector<Sample>> hitsPerStep;
-std::vector<Sample> engineRayMicros;
-std::vector<Sample> bulletRayMicros;
+std::map<std::pair<int, bool>, std::vector<Bench::Sample>> stepMicros;
+std::map<std::pair<int, bool>, std::vector<Bench::Sample>> stepAllocations;
+std::map<std::pair<int, bool>, std::vector<Bench::Sample>> hitsPerStep;
+std::vector<Bench::Sample> engineRayMicros;
+std::vector<Bench::Sample> bulletRayMicros;
 int engineRayHits = -1;
 int bulletRayHits = -1;
 
@@ -468,27 +436,28 @@ int main(int argc, char** argv)
         {
             if (const auto found = stepAllocations.find({cups, sensors}); found != stepAllocations.end())
             {
-                allocs = std::max(allocs, Median(found->second));
+                allocs = std::max(allocs, Bench::Median(found->second));
             }
         }
         const double goal = GoalMicros(cups);
-        const double withMedian = with != stepMicros.end() ? Median(with->second) : 0.0;
+        const double withMedian = with != stepMicros.end() ? Bench::Median(with->second) : 0.0;
         char goalText[32] = "-";
         if (goal > 0.0 && with != stepMicros.end())
         {
             std::snprintf(goalText, sizeof goalText, "<%.0f %s", goal, withMedian < goal ? "met" : "MISSED");
         }
         std::printf("%6d %6d %12.1f %12.1f %12.2f %12.1f %10s\n", cups, LanesFor(cups) * ZonesPerLane,
-                    without != stepMicros.end() ? Median(without->second) : 0.0, withMedian, allocs,
-                    hitsPerStep.count({cups, true}) != 0 ? Median(hitsPerStep[{cups, true}]) : 0.0, goalText);
+                    without != stepMicros.end() ? Bench::Median(without->second) : 0.0, withMedian, allocs,
+                    hitsPerStep.count({cups, true}) != 0 ? Bench::Median(hitsPerStep[{cups, true}]) : 0.0,
+                    goalText);
     }
     std::printf(
         "(heap allocations seen while building the largest scene: %zu, during its %d warm-up steps: %zu)\n",
         largestBuildAllocations, WarmUpSteps, largestWarmUpAllocations);
     if (!engineRayMicros.empty() && !bulletRayMicros.empty())
     {
-        const double engine = Median(engineRayMicros);
-        const double bullet = Median(bulletRayMicros);
+        const double engine = Bench::Median(engineRayMicros);
+        const double bullet = Bench::Median(bulletRayMicros);
         std::printf(
             "%d filtered sensor rays (median): engine %.1f us (%d hits), raw Bullet rayTest with the same "
             "filter and box test %.1f us (%d hits), engine/raw %.2f%s\n",

@@ -7,9 +7,9 @@
 
 #include "Engine/Core/Event.h"
 #include "Game/GameId/LevelId.h"
-#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/PlayerData/PlayerData.h"
 #include "Game/PlayerData/PlayerDataStore.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <memory>
 #include <optional>

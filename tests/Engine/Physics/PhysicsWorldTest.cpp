@@ -3,8 +3,8 @@
 // colliders switched, disabled or destroyed while their contacts are being reported.
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Core/Layers.h"
-#include "Engine/Log/Log.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Log/Log.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/Physics.h"

@@ -29,7 +29,7 @@ using PathSystem::Scripts::Path;
 using PathSystem::Scripts::PathAgent;
 using PathSystem::Scripts::PathManager;
 
-bool CoffeeManager::TryGetCurrentLevelSpecification(Level::Data::LevelSpecification& specification)
+bool CoffeeManager::TryGetSelectedLevelEntry(Level::Data::LevelSpecification& found)
 {
     const auto player = Player::Scripts::Data::PlayerDataController::Instance();
     const auto configuration = GameConfigurationSystem::GameConfiguration::Instance();
@@ -42,7 +42,7 @@ bool CoffeeManager::TryGetCurrentLevelSpecification(Level::Data::LevelSpecificat
     {
         if (entry.LevelName() == selected)
         {
-            specification = entry;
+            found = entry;
             return true;
         }
     }
@@ -53,7 +53,7 @@ void CoffeeManager::OnInitialize()
 {
     Level::Data::LevelSpecification level;
     // The level manager reports a selection the catalogue does not know; such a level gets no cups.
-    _hasLevel = TryGetCurrentLevelSpecification(level);
+    _hasLevel = TryGetSelectedLevelEntry(level);
     _coffeeSpawnInterval = level.CoffeeSpawnInterval();
     _lastSpawnTimestamp =
         Engine::Time::Elapsed() - static_cast<double>(_coffeeSpawnInterval) + FirstSpawnDelay;
@@ -103,7 +103,7 @@ void CoffeeManager::TrySpawnCoffee()
     }
     // Due one interval after the frame that spawned: a late frame is not caught up.
     _lastSpawnTimestamp = now;
-    if (!TryGetCurrentLevelSpecification(level))
+    if (!TryGetSelectedLevelEntry(level))
     {
         return;
     }
@@ -197,7 +197,7 @@ void CoffeeManager::OnCustomerDemandFulfilled()
 {
     ++_deliveredCoffeeCount;
     Level::Data::LevelSpecification level;
-    if (TryGetCurrentLevelSpecification(level) && _deliveredCoffeeCount >= level.TargetDeliveryCount())
+    if (TryGetSelectedLevelEntry(level) && _deliveredCoffeeCount >= level.TargetDeliveryCount())
     {
         RequestLevelEnd(VictoryPopupKey);
     }

@@ -60,7 +60,7 @@ protected:
 private:
     // The catalogue's record of the level selected now (read anew each time it is needed), or
     // false when the player record selects no catalogued level.
-    static bool TryGetCurrentLevelSpecification(Level::Data::LevelSpecification& specification);
+    static bool TryGetSelectedLevelEntry(Level::Data::LevelSpecification& found);
 
     void TrySpawnCoffee();
     void SpawnRandomCoffeeWithPath(PathSystem::Scripts::Path* path);

@@ -6,11 +6,11 @@
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
-#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/GameSystem/Scripts/GameSystemConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/PlayerData/PlayerDataTemplate.h"
 #include "Game/Utils/JsonConverters/PlayerDataSerializer.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <algorithm>
 #include <map>

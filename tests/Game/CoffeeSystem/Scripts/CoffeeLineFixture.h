@@ -35,7 +35,7 @@ using Json = nlohmann::json;
 
 // One straight path of the test level, from `from` to `to` (world = local: the level is at
 // the origin), with one waypoint type per point.
-struct PathSpec
+struct PathLayout
 {
     std::string Name;
     std::vector<glm::vec3> Points;
@@ -44,9 +44,9 @@ struct PathSpec
     std::vector<std::string> Connected = {};
 };
 
-struct LevelSpec
+struct LevelLayout
 {
-    std::vector<PathSpec> Paths;
+    std::vector<PathLayout> Paths;
     float SpawnInterval = 6.0f;
     std::string SpawnType = "Random";
     int Target = 3;
@@ -78,7 +78,7 @@ protected:
 
     // Writes the level and its catalogue entry, boots, and runs until the coffee manager has
     // initialised; InitializedAt is the game time of that frame.
-    void Play(const LevelSpec& level)
+    void Play(const LevelLayout& level)
     {
         WriteLevel(level);
         GameFixture::SetUp();
@@ -176,7 +176,7 @@ private:
                   {{"type", "TestPopup"}, {"_contextKey", key}, {"_useBackgroundClose", false}}}}};
     }
 
-    void WriteLevel(const LevelSpec& spec)
+    void WriteLevel(const LevelLayout& layout)
     {
         // The real first level's customers, with the test's paths beside them.
         Json level = Json::parse(std::ifstream(RealAssets() / "Levels/Level000.json"));
@@ -189,7 +189,7 @@ private:
             }
         }
         Json paths = Json::array();
-        for (const PathSpec& path : spec.Paths)
+        for (const PathLayout& path : layout.Paths)
         {
             Json waypoints = Json::array();
             for (const glm::vec3& point : path.Points)
@@ -211,7 +211,7 @@ private:
                  {"components", Json::array({{{"type", "Spline"}, {"_waypoints", waypoints}}, component})}});
         }
         kept.push_back({{"name", "Paths"}, {"children", paths}});
-        for (const Json& extra : spec.Extra)
+        for (const Json& extra : layout.Extra)
         {
             kept.push_back(extra);
         }
@@ -220,9 +220,9 @@ private:
 
         Json entry = {{"LevelOrder", 0},
                       {"LevelName", "Level000"},
-                      {"CoffeeSpawnInterval", spec.SpawnInterval},
-                      {"SpawnType", spec.SpawnType},
-                      {"TargetDeliveryCount", spec.Target}};
+                      {"CoffeeSpawnInterval", layout.SpawnInterval},
+                      {"SpawnType", layout.SpawnType},
+                      {"TargetDeliveryCount", layout.Target}};
         std::ofstream(_assets / "Configurations/LevelConfiguration.json")
             << Json{{"type", "LevelConfiguration"}, {"_levelSpecifications", Json::array({entry})}}.dump(2);
     }
@@ -231,8 +231,8 @@ private:
 };
 
 // Three parallel lanes along +z, far enough apart that their cups never meet.
-inline PathSpec Lane(const std::string& name, float x, const std::string& type = "Entry",
-                     std::vector<std::string> connected = {})
+inline PathLayout Lane(const std::string& name, float x, const std::string& type = "Entry",
+                       std::vector<std::string> connected = {})
 {
     return {name,
             {{x, 0.0f, -1.0f}, {x, 0.0f, 1.0f}, {x, 0.0f, 4.0f}},

@@ -73,9 +73,9 @@ TEST_F(CoffeeManagerTest, RandomDrawsEntryPathsFromTheSharedGenerator)
 {
     // The cups' wobbles draw from the same generator, so a seed fixes the whole run rather
     // than a sequence that could be worked out by hand.
-    const LevelSpec level{.Paths = {Lane("A", -2.0f), Lane("B", 0.0f, "Connection"), Lane("C", 2.0f)},
-                          .SpawnInterval = 0.5f,
-                          .SpawnType = "Random"};
+    const LevelLayout level{.Paths = {Lane("A", -2.0f), Lane("B", 0.0f, "Connection"), Lane("C", 2.0f)},
+                            .SpawnInterval = 0.5f,
+                            .SpawnType = "Random"};
     const auto playSeeded = [&](std::uint32_t seed)
     {
         GameFixture::TearDown();

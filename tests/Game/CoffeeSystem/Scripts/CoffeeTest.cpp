@@ -26,8 +26,8 @@ using Game::CoffeeSystem::Scripts::Barrier;
 
 // Two paths crossing at the origin whose detection switches off at their first waypoint, so
 // their cups meet there without seeing each other; and a lane well away from both.
-const PathSpec CrossingX{"X", {{-2, 0, 0}, {2, 0, 0}}, {"WayToExit", "Continue"}};
-const PathSpec CrossingZ{"Z", {{0, 0, -2}, {0, 0, 2}}, {"WayToExit", "Continue"}};
+const PathLayout CrossingX{"X", {{-2, 0, 0}, {2, 0, 0}}, {"WayToExit", "Continue"}};
+const PathLayout CrossingZ{"Z", {{0, 0, -2}, {0, 0, 2}}, {"WayToExit", "Continue"}};
 
 float AngleFromIdentity(const glm::quat& rotation)
 {

@@ -6,8 +6,8 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneManager.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
-#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/GameSystem/Scripts/Loop.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Support/GameFixture.h"
 
 #include <gtest/gtest.h>

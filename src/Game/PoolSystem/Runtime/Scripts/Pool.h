@@ -8,9 +8,9 @@
 #include "Engine/Assets/Template.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
-#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 #include "Game/ParticlesSystem/Scripts/Data/ParticleId.h"
 #include "Game/PoolSystem/Runtime/Scripts/IPoolable.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <deque>
 #include <memory>

@@ -69,7 +69,8 @@ void MoneyIndicator::Validate() const
     const Engine::Json* emitter = TemplateRootComponent(*_particlesPrefab, "UIParticleEmitter");
     if (emitter == nullptr)
     {
-        throw Engine::InvalidOperationException(where + ": 'ParticlesPrefab' (" + _particlesPrefab.Get()->Path() +
+        throw Engine::InvalidOperationException(where + ": 'ParticlesPrefab' (" +
+                                                _particlesPrefab.Get()->Path() +
                                                 ") has no UIParticleEmitter on its root.");
     }
     const auto playOnAwake = emitter->find("playOnAwake");
