@@ -50,7 +50,14 @@ bool ButtonAddOn::Interactable() const
 
 void ButtonAddOn::SetInteractable(bool interactable)
 {
+    // The release that came while it was locked was ignored; nobody still holds a button
+    // that is being unlocked, so its face comes back up with it.
+    const bool unlocking = interactable && !_button->Interactable();
     _button->SetInteractable(interactable);
+    if (unlocking)
+    {
+        RestInnerObject();
+    }
 }
 
 void ButtonAddOn::AddListenerOnClick(std::function<void()> action)
@@ -62,6 +69,19 @@ void ButtonAddOn::GetInnerObjectInitialValues()
 {
     _buttonInnerObjectRectTransform = &_buttonInnerObject->GetRectTransform();
     _buttonInnerObjectOriginalPosition = _buttonInnerObjectRectTransform->AnchoredPosition().y;
+}
+
+void ButtonAddOn::OnEnable()
+{
+    RestInnerObject();
+}
+
+void ButtonAddOn::RestInnerObject()
+{
+    if (_buttonInnerObjectRectTransform != nullptr)
+    {
+        UpdateButtonInnerObjectYPosition(_buttonInnerObjectOriginalPosition);
+    }
 }
 
 void ButtonAddOn::OnPointerDown()

@@ -1,6 +1,8 @@
 // Gives a button a physical press: while it is held its inner graphic sits at a pressed
 // height, and press and release play the button sounds. A button that is not interactable
-// neither moves nor sounds. References are authored and live as long as the button.
+// neither moves nor sounds; one locked while held keeps its pressed face until it is unlocked
+// or shown again, so a popup never reopens with its button still pushed in. References are
+// authored and live as long as the button.
 #pragma once
 
 #include "Engine/Core/Component.h"
@@ -28,8 +30,11 @@ public:
 
     void Reflect(Engine::FieldReader& reader) override;
     void Awake() override;
+    void OnEnable() override;
 
 private:
+    void RestInnerObject();
+
     void GetInnerObjectInitialValues();
     void OnPointerDown();
     void OnPointerUp();

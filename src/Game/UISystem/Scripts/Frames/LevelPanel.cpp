@@ -5,10 +5,14 @@
 #include "Engine/Log/Log.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/GameId/LevelId.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/Level/Scripts/LevelManager.h"
 #include "Game/PlayerData/PlayerDataController.h"
+#include "Game/UISystem/Scripts/Elements/DeliveryProgress.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 #include <fmt/format.h>
@@ -47,12 +51,46 @@ std::optional<int> LevelPanel::TryGetSelectedLevelNumber()
     }
 }
 
+std::optional<Level::Data::LevelSpecification> LevelPanel::TryGetSelectedLevel()
+{
+    const auto player = Player::Scripts::Data::PlayerDataController::Instance();
+    const auto configuration = GameConfigurationSystem::GameConfiguration::Instance();
+    if (!player || !configuration || !player->GetSelectedLevelToPlay())
+    {
+        return std::nullopt;
+    }
+    const auto& selected = *player->GetSelectedLevelToPlay();
+    for (const auto& entry : configuration->LevelConfiguration().AllLevels())
+    {
+        if (entry.LevelName() == selected)
+        {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+bool LevelPanel::IsLevelInPlay()
+{
+    using ::Game::Scripts::Level::LevelManager;
+    const Engine::Ref<LevelManager> level = LevelManager::Instance();
+    if (!level || level->IsDestroying() || level->HasLevelEnded() || level->LoadedLevel() == nullptr ||
+        ::Game::GameSystem::Scripts::CustomSceneManager::IsRestarting())
+    {
+        return false;
+    }
+    const Engine::Ref<CoffeeSystem::Scripts::CoffeeManager> coffees =
+        CoffeeSystem::Scripts::CoffeeManager::Instance();
+    return !coffees || coffees->LevelEndRequest().empty();
+}
+
 void LevelPanel::Reflect(Engine::FieldReader& reader)
 {
     OrvikPanelBase::Reflect(reader);
     reader.Field("_settingsButton", _settingsButton);
     reader.Field("_restartButton", _restartButton);
     reader.Field("_levelText", _levelText);
+    reader.Field("_deliveryProgress", _deliveryProgress);
 }
 
 void LevelPanel::Initialize()
@@ -61,6 +99,24 @@ void LevelPanel::Initialize()
     if (_settingsButton)
     {
         _settingsButton->OnClick.AddListener([this] { OnSettingsButtonClicked(); });
+    }
+    if (_restartButton)
+    {
+        _restartButton->OnClick.AddListener([this] { OnRestartButtonClicked(); });
+    }
+}
+
+void LevelPanel::Update()
+{
+    // Pressable exactly while the level is played: locked from its end, however it came,
+    // until the next level of this panel is under way.
+    if (_restartButton)
+    {
+        const bool inPlay = IsLevelInPlay();
+        if (_restartButton->Interactable() != inPlay)
+        {
+            _restartButton->SetInteractable(inPlay);
+        }
     }
 }
 
@@ -74,6 +130,14 @@ void LevelPanel::DoBeforeOpening()
     {
         _levelText->SetText(fmt::format("LEVEL {}", *number));
     }
+    if (_deliveryProgress)
+    {
+        _deliveryProgress->Refresh();
+    }
+    if (_restartButton)
+    {
+        _restartButton->SetInteractable(IsLevelInPlay());
+    }
 }
 
 void LevelPanel::OnSettingsButtonClicked()
@@ -82,6 +146,19 @@ void LevelPanel::OnSettingsButtonClicked()
     {
         ui->OpenPopupWithName("SettingsPopup");
     }
+}
+
+void LevelPanel::OnRestartButtonClicked()
+{
+    if (!IsLevelInPlay())
+    {
+        return; // the level already ends another way; its popup or reload goes on
+    }
+    if (_restartButton)
+    {
+        _restartButton->SetInteractable(false);
+    }
+    ::Game::Scripts::Level::LevelManager::Instance()->EndLevelWithFail();
 }
 
 } // namespace Game::UISystem::Scripts::Frames

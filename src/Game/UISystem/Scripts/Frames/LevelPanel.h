@@ -1,9 +1,11 @@
-// The in-level HUD: the number of the level being played, and a settings button that opens
-// the settings popup. Lives under the UI controller, which opens it by its key at start-up
-// and after every scene restart; the number is read afresh at each opening.
+// The in-level HUD: the number of the level being played, the deliveries toward its target,
+// the coin balance, a settings button that opens the settings popup and a restart button that
+// gives the level up and plays it again. Lives under the UI controller, which opens it by its
+// key at start-up and after every scene restart; what it shows is read afresh at each opening.
 #pragma once
 
 #include "Engine/Core/Ref.h"
+#include "Game/Level/Data/LevelSpecification.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikPanelBase.h"
 
 #include <optional>
@@ -14,6 +16,11 @@ namespace Engine::UI
 class Button;
 class Text;
 } // namespace Engine::UI
+
+namespace Game::UISystem::Scripts::Elements
+{
+class DeliveryProgress;
+}
 
 namespace Game::UISystem::Scripts::Frames
 {
@@ -28,19 +35,30 @@ public:
     static int SelectedLevelNumber();
     // The same, or nothing (with a warning) when the selection has no catalogue entry.
     static std::optional<int> TryGetSelectedLevelNumber();
+    // The catalogue's record of the selected level, or nothing when it has none.
+    static std::optional<Level::Data::LevelSpecification> TryGetSelectedLevel();
+
+    // True while the level of this game scene is still being played: no end has been asked
+    // for (a popup's, a crash's or this panel's restart) and no reload is under way.
+    static bool IsLevelInPlay();
 
     void Initialize() override;
     void Reflect(Engine::FieldReader& reader) override;
+    void Update() override;
 
 protected:
     void DoBeforeOpening() override;
 
 private:
     void OnSettingsButtonClicked();
+    // Gives the level up the way the defeat popup does, without showing it: the player asked
+    // for the replay, so there is no defeat to explain.
+    void OnRestartButtonClicked();
 
     Engine::Ref<Engine::UI::Button> _settingsButton;
     Engine::Ref<Engine::UI::Button> _restartButton;
     Engine::Ref<Engine::UI::Text> _levelText;
+    Engine::Ref<Elements::DeliveryProgress> _deliveryProgress;
 };
 
 } // namespace Game::UISystem::Scripts::Frames

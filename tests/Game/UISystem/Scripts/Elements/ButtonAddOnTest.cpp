@@ -116,4 +116,36 @@ TEST_F(ButtonAddOnTest, AButtonLockedWhileHeldKeepsItsPressedHeightAfterTheRelea
     EXPECT_EQ(Clips(), std::vector<std::string>{"ButtonDown"});
 }
 
+TEST_F(ButtonAddOnTest, ALockedPressedFaceComesBackUpWhenUnlockedOrShownAgain)
+{
+    auto& addOn = *Object->GetComponent<Game::UISystem::Scripts::Elements::ButtonAddOn>();
+    const struct
+    {
+        const char* How;
+        void (*Restore)(Engine::Object&, Game::UISystem::Scripts::Elements::ButtonAddOn&);
+    } cases[] = {
+        {"unlocked", [](Engine::Object&, auto& button) { button.SetInteractable(true); }},
+        {"hidden and shown",
+         [](Engine::Object& object, auto&)
+         {
+             object.SetActive(false);
+             object.SetActive(true);
+         }},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.How);
+        Press();
+        addOn.SetInteractable(false); // the way a popup locks its button in the click
+        Release();
+        ASSERT_EQ(Face->AnchoredPosition(), glm::vec2(3.0f, -8.0f));
+        entry.Restore(*Object, addOn);
+        EXPECT_EQ(Face->AnchoredPosition(), glm::vec2(3.0f, 6.0f));
+        addOn.SetInteractable(true);
+    }
+    addOn.SetInteractable(true);
+    EXPECT_EQ(Face->AnchoredPosition(), glm::vec2(3.0f, 6.0f))
+        << "unlocking an unlocked button moves nothing";
+}
+
 } // namespace

@@ -5,10 +5,15 @@
 
 #include "Engine/Analytics/RecordingAnalyticsSink.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/ObjectQueries.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/RectTransform.h"
+#include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
+#include "Game/CoffeeSystem/Scripts/CoffeePathConnectionZone.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 #include "Game/Level/Scripts/LevelManager.h"
@@ -39,14 +44,14 @@ protected:
     }
 
     // Boots with `level` selected and runs until its game scene is up.
-    void BootWithSelected(const std::string& level)
+    void BootWithSelected(const std::string& level, bool tutorialCompleted = true)
     {
         OrvikPlayerData::Scripts::OrvikPlayerDataManager::SetStore(&Store);
         Store.SetInt("IsFreshSave", 0);
         Store.SetString(
             "PlayerData",
             R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":")" +
-                level + R"("},"isTutorialCompleted":true})");
+                level + R"("},"isTutorialCompleted":)" + (tutorialCompleted ? "true" : "false") + "}");
         GameFixture::SetUp();
         App->Boot();
         ASSERT_TRUE(WaitForGameScene());
@@ -84,6 +89,59 @@ protected:
         Run(1);
         App->GetInput().PointerReleased(0, at);
         Run(1);
+    }
+
+    // Where a world-space button is drawn, in screen pixels (origin bottom-left).
+    static glm::vec2 ScreenPointOf(const Engine::Object& button)
+    {
+        const glm::vec3 screen = Engine::Camera::Main()->WorldToScreenPoint(button.GetTransform().Position());
+        return {screen.x, screen.y};
+    }
+    void TapAt(glm::vec2 at)
+    {
+        App->GetInput().PointerPressed(0, at);
+        Run(1);
+        App->GetInput().PointerReleased(0, at);
+        Run(1);
+    }
+
+    // The first level's continue button, once grown in and waiting for its tap.
+    static Engine::UI::Button* OfferedContinueButton()
+    {
+        for (auto* zone :
+             Engine::FindObjectsOfType<Game::CoffeeSystem::Scripts::CoffeePathConnectionZone>(false))
+        {
+            Engine::UI::Button* button = zone->ContinueButton();
+            if (button->GetTransform().LocalScale().x > 1.2f && button->OnClick.RuntimeListenerCount() == 1)
+            {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+    // Plays a line of connection zones as a patient player does, tapping each offered
+    // button at its place on screen, until `done` holds or `maxFrames` pass.
+    template <class Predicate> bool PlayConnectionsUntil(Predicate done, int maxFrames = 60 * 60)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame)
+        {
+            if (done())
+            {
+                return true;
+            }
+            if (Engine::UI::Button* button = OfferedContinueButton())
+            {
+                TapAt(ScreenPointOf(button->GetObject()));
+                continue;
+            }
+            Run(1);
+        }
+        return done();
+    }
+    static int Delivered()
+    {
+        const auto manager = Game::CoffeeSystem::Scripts::CoffeeManager::Instance();
+        return manager ? manager->DeliveredCoffeeCount() : -1;
     }
 
     int EventCount(const std::string& name) const
