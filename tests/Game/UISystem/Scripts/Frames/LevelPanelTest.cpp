@@ -1,10 +1,14 @@
 // The in-level HUD in the running game: it shows the selected level's number from start-up
-// on, whatever parameters it is opened with, and its settings button opens the settings
-// popup, whose close button closes it again.
+// on, whatever parameters it is opened with; its settings button opens the settings popup, whose close button
+// closes it again, and its restart button replays the level without a defeat popup, once, and only while it
+// is played.
 #include "Game/UISystem/Scripts/Frames/LevelPanel.h"
 
+#include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Game/PlayerData/PlayerDataController.h"
 #include "Game/SoundSystem/Scripts/SoundController.h"
+#include "Game/UISystem/Scripts/Frames/DefeatPopup.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
 #include "Game/UISystem/Scripts/Frames/SettingsPopup.h"
 #include "Game/UISystem/Scripts/Parameters/LevelPanelParameters.h"
@@ -12,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -76,6 +82,47 @@ TEST_F(LevelPanelTest, TheSettingsButtonOpensTheSettingsWhoseCloseButtonClosesTh
     EXPECT_EQ(Ui().CurrentPopup(), nullptr);
     EXPECT_FALSE(Ui().PopupBackgroundBlocker()->ActiveSelf());
     EXPECT_FALSE(LevelManager::Instance()->HasLevelEnded()) << "settings leave the level alone";
+}
+
+TEST_F(LevelPanelTest, TheRestartButtonReplaysTheLevelOnceWithoutADefeatPopup)
+{
+    BootWithSelected("Level002");
+    Engine::Object& restart = UiObject("MainCanvas/Panels/LevelPanel/RestartButton");
+    ASSERT_TRUE(restart.GetComponent<Engine::UI::Button>()->Interactable());
+    const Engine::Ref<LevelManager> before = LevelManager::Instance();
+    std::vector<std::string> opened;
+    auto& defeat = *UiObject("MainCanvas/Popups/DefeatPopup")
+                        .GetComponent<Game::UISystem::Scripts::Frames::DefeatPopup>();
+    defeat.OpenStarted.Add([&opened] { opened.push_back("DefeatPopup"); });
+
+    Tap(restart);
+    Tap(restart);
+    EXPECT_EQ(EventCount("missionFailed"), 1);
+    EXPECT_EQ(EventCount("missionComplete"), 0);
+    ASSERT_TRUE(RunUntil([&before] { return !before && LevelManager::Instance(); }));
+    ASSERT_TRUE(WaitForGameScene());
+    Run(30);
+    EXPECT_TRUE(opened.empty()) << "the player asked for the replay: no defeat to show";
+    EXPECT_EQ(Ui().CurrentPopup(), nullptr);
+    EXPECT_EQ(Game::Player::Scripts::Data::PlayerDataController::Instance()->GetSelectedLevelToPlay(),
+              Game::Scripts::Level::LevelId::Level002);
+    EXPECT_EQ(EventCount("missionStarted"), 2);
+    EXPECT_TRUE(restart.GetComponent<Engine::UI::Button>()->Interactable()) << "pressable on the new level";
+}
+
+TEST_F(LevelPanelTest, TheRestartButtonIsInertOnceTheLevelHasEnded)
+{
+    BootWithSelected("Level002");
+    auto& restart =
+        *UiObject("MainCanvas/Panels/LevelPanel/RestartButton").GetComponent<Engine::UI::Button>();
+    // The delivery target reached: the victory popup is on its way.
+    ASSERT_TRUE(Game::CoffeeSystem::Scripts::CoffeeManager::Instance()->RequestLevelEnd("VictoryPopup"));
+    Run(1);
+    EXPECT_FALSE(restart.Interactable());
+    restart.OnClick.Invoke(); // what a tap would do, were the button not under the popup
+    Run(1);
+    EXPECT_EQ(EventCount("missionFailed"), 0);
+    EXPECT_FALSE(LevelManager::Instance()->HasLevelEnded()) << "the victory popup's button ends it";
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 // The victory popup in the running game: it names the level just played, ignores taps while
-// it grows in, and its button ends the level as won exactly once however often it is tapped.
+// it grows in, and its button ends the level as won exactly once however often it is tapped;
+// the win pays coins that grow with the level, once, saved, and flown to the money indicator.
 #include "Game/UISystem/Scripts/Frames/VictoryPopup.h"
 
+#include "Engine/Audio/AudioPlayRecorder.h"
+#include "Engine/Particles/UIParticleEmitter.h"
+#include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
+#include "Game/GameId/ResourceType.h"
 #include "Game/PlayerData/PlayerDataController.h"
+#include "Game/ResourcesSystem/ResourceContainer.h"
 #include "Game/UISystem/Scripts/Elements/ButtonAddOn.h"
+#include "Game/UISystem/Scripts/Elements/MoneyIndicator.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +30,26 @@ protected:
     Engine::Object& Button() { return UiObject(std::string(Path) + "/Window/NextButton"); }
     ButtonAddOn& AddOn() { return *Button().GetComponent<ButtonAddOn>(); }
     VictoryPopup& Popup() { return *UiObject(Path).GetComponent<VictoryPopup>(); }
+
+    static int Balance()
+    {
+        return (*Game::Player::Scripts::Data::PlayerDataController::Instance()
+                     ->Currencies())[Game::ResourcesSystem::ResourceType::Coin];
+    }
+    bool SavedBalanceIs(int coins) const
+    {
+        return Store.GetString("PlayerData", "")
+                   .find(R"("_currencies":{"Coin":)" + std::to_string(coins) + "}") != std::string::npos;
+    }
+    static Game::UISystem::Scripts::Elements::MoneyIndicator& Money()
+    {
+        return *UiObject("MainCanvas/Panels/LevelPanel/MoneyIndicator")
+                    .GetComponent<Game::UISystem::Scripts::Elements::MoneyIndicator>();
+    }
+    static bool NoBurstLeft()
+    {
+        return Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(true).empty();
+    }
 };
 
 TEST_F(VictoryPopupTest, NamesTheLevelJustPlayedByItsOrderPlusOne)
@@ -61,6 +88,59 @@ TEST_F(VictoryPopupTest, ATapWhileItOpensDoesNothingAndADoubleTapAfterwardsWinsO
               LevelId::Level001)
         << "one level won, not two";
     EXPECT_EQ(Ui().CurrentPanel()->ContextKey(), "LevelPanel") << "the restarted scene reopens the HUD";
+}
+
+TEST_F(VictoryPopupTest, PlayingTheFirstLevelToItsTargetPaysItsCoinsOnceSavedAndFlownToTheBalance)
+{
+    BootWithSelected("Level000");
+    bool opened = false;
+    Popup().Opened.Add([&opened] { opened = true; });
+    ASSERT_TRUE(PlayConnectionsUntil([this] { return Ui().CurrentPopup() == &Popup(); }));
+    EXPECT_EQ(
+        UiObject(std::string(Path) + "/Window/Reward/Amount").GetComponent<Engine::UI::Text>()->GetText(),
+        "+10");
+    EXPECT_EQ(Balance(), 0) << "paid when the popup has grown in and the coins can be seen leaving it";
+
+    Engine::Audio::AudioPlayRecorder recorder;
+    ASSERT_TRUE(RunUntil([&opened] { return opened; }, 60));
+    EXPECT_EQ(Balance(), 10);
+    EXPECT_TRUE(SavedBalanceIs(10)) << Store.GetString("PlayerData", "");
+    const auto bursts = Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(true);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts.front()->AttractorTarget(), &Money().Icon()->GetTransform());
+    const int coins = bursts.front()->ParticleCount();
+    ASSERT_TRUE(RunUntil(&VictoryPopupTest::NoBurstLeft, 240));
+    int coinSounds = 0;
+    for (const auto& play : recorder.Records())
+    {
+        coinSounds += play.Clip == "CoinCollected" ? 1 : 0;
+    }
+    EXPECT_EQ(coinSounds, coins) << "one per coin landing";
+    Run(30);
+    EXPECT_EQ(Money().DisplayedAmount(), 10);
+
+    // Opened again in the same level (a queued request), then left with a double tap.
+    Ui().CloseCurrentPopup();
+    ASSERT_TRUE(RunUntil([this] { return Ui().CurrentPopup() == nullptr && !UiObject(Path).ActiveSelf(); }));
+    opened = false;
+    Ui().OpenPopupWithName("VictoryPopup");
+    ASSERT_TRUE(RunUntil([&opened] { return opened; }, 60));
+    Tap(Button());
+    Tap(Button());
+    EXPECT_EQ(Balance(), 10) << "one level, one payment";
+
+    ASSERT_TRUE(WaitForGameScene());
+    EXPECT_EQ(Game::Player::Scripts::Data::PlayerDataController::Instance()->GetSelectedLevelToPlay(),
+              LevelId::Level001);
+    EXPECT_EQ(Balance(), 10);
+    opened = false;
+    Ui().OpenPopupWithName("VictoryPopup");
+    ASSERT_TRUE(RunUntil([&opened] { return opened; }, 60));
+    EXPECT_EQ(Balance(), 25) << "the next level pays its own, larger amount";
+    ASSERT_TRUE(RunUntil(&VictoryPopupTest::NoBurstLeft, 240));
+    Run(30);
+    EXPECT_TRUE(SavedBalanceIs(25));
+    EXPECT_EQ(Money().DisplayedAmount(), 25) << "the saved balance is the one shown";
 }
 
 } // namespace
