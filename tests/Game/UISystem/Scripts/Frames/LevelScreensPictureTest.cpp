@@ -1,12 +1,16 @@
-// The level screens as drawn by the off-screen renderer over the running game: the HUD's
-// level badge, and the victory, defeat and settings popups, each checked at the pixels
-// where its window and button must be. Set LATTE_SCREENS_PNG to a folder to keep the pictures.
+// The level screens as drawn by the off-screen renderer over the running game: the HUD in
+// play, and the victory, defeat and settings popups, each checked at the pixels where its
+// window and button must be, and every text of each checked for glyphs of its own colour
+// inside its rectangle. Set LATTE_SCREENS_PNG to a folder to keep the pictures.
+#include "Engine/Particles/UIParticleEmitter.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/UI/Text.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,9 +23,9 @@ protected:
     static constexpr int Width = 540;
     static constexpr int Height = 960;
 
-    void Boot()
+    void Boot(const std::string& level = "Level004")
     {
-        BootWithSelected("Level004");
+        BootWithSelected(level);
         App->SetScreenSize(Width, Height);
         Renderer = Engine::Render::Renderer::CreateOffscreen(Width, Height);
         App->SetRenderer([this] { Renderer->RenderFrame(); });
@@ -53,6 +57,45 @@ protected:
         }
         EXPECT_TRUE(Renderer->SavePng(Directory.Path() / (name + ".png")));
     }
+    // Pixels inside the text's rectangle drawn in (nearly) the text's own colour: the glyphs,
+    // not the plate behind them.
+    int GlyphPixels(Engine::UI::Text& text) const
+    {
+        const Engine::UI::UiRect rect = Engine::UI::RectTransform::Of(text.GetObject()).WorldRect();
+        const glm::vec4 want = text.Color() * 255.0f;
+        int found = 0;
+        for (int y = static_cast<int>(rect.Min.y); y < static_cast<int>(rect.Max.y); ++y)
+        {
+            for (int x = static_cast<int>(rect.Min.x); x < static_cast<int>(rect.Max.x); ++x)
+            {
+                if (x < 0 || y < 0 || x >= Width || y >= Height)
+                {
+                    continue;
+                }
+                const glm::u8vec4 p = PixelAt({static_cast<float>(x), static_cast<float>(y)});
+                found += std::abs(p.r - want.r) < 40.0f && std::abs(p.g - want.g) < 40.0f &&
+                                 std::abs(p.b - want.b) < 40.0f
+                             ? 1
+                             : 0;
+            }
+        }
+        return found;
+    }
+    // Every shown text under `path` is drawn legibly: enough glyph pixels for its characters.
+    void ExpectTextsDrawn(const std::string& path)
+    {
+        for (Engine::UI::Text* text : UiObject(path).GetComponentsInChildren<Engine::UI::Text>())
+        {
+            if (text->GetText().empty() || text->Color().a < 0.9f)
+            {
+                continue; // nothing to read, or a floating text fading out
+            }
+            const int needed = 4 * text->FontSize() * static_cast<int>(text->GetText().size()) / 10;
+            EXPECT_GE(GlyphPixels(*text), needed)
+                << text->GetObject().HierarchyPath() << " \"" << text->GetText() << "\"";
+        }
+    }
+
     // Opens a popup, lets it grow in and checks its window and its button's face.
     template <class FacePredicate>
     void ExpectPopup(const std::string& key, const std::string& button, FacePredicate face)
@@ -65,6 +108,7 @@ protected:
         EXPECT_PRED1(cream, PixelAt(Centre(window) + glm::vec2(190.0f, -60.0f))) << key << " window";
         EXPECT_PRED1(face, PixelAt(Centre(window + "/" + button + "/Face") + glm::vec2(-130.0f, 0.0f)))
             << key << " button";
+        ExpectTextsDrawn(window);
         Ui().CloseCurrentPopup();
         Run(30);
     }
@@ -87,9 +131,50 @@ TEST_F(LevelScreensPictureTest, TheBadgeAndEachPopupAreDrawnWhereTheyStand)
     Ui().OpenPopupWithName("SettingsPopup");
     Run(40);
     Keep("SettingsPopup");
+    ExpectTextsDrawn("MainCanvas/Popups/SettingsPopup/Window");
     auto red = [](glm::u8vec4 p) { return p.r > 180 && p.g < 100 && p.b < 100; };
     EXPECT_PRED1(
         red, PixelAt(Centre("MainCanvas/Popups/SettingsPopup/Window/CloseButton") + glm::vec2(-25.0f, 0.0f)));
+}
+
+TEST_F(LevelScreensPictureTest, TheHudInPlayShowsTheLevelTheDeliveriesTheCoinsAndBothButtons)
+{
+    Boot("Level000");
+    ASSERT_TRUE(PlayConnectionsUntil([] { return Delivered() >= 1; }));
+    Run(20); // the "+1" on its way up
+    Keep("LevelPanelInPlay");
+    ExpectTextsDrawn("MainCanvas/Panels/LevelPanel");
+    EXPECT_EQ(UiObject("MainCanvas/Panels/LevelPanel/DeliveryBadge/Count")
+                  .GetComponent<Engine::UI::Text>()
+                  ->GetText(),
+              "SERVED 1/3");
+    auto dark = [](glm::u8vec4 p) { return p.r < 110 && p.g < 80 && p.b < 60; };
+    for (const char* button : {"SettingsButton", "RestartButton"})
+    {
+        EXPECT_PRED1(dark, PixelAt(Centre(std::string("MainCanvas/Panels/LevelPanel/") + button) +
+                                   glm::vec2(-26.0f, 0.0f)))
+            << button << " is drawn as pressable";
+    }
+}
+
+TEST_F(LevelScreensPictureTest, TheVictoryPopupShowsItsCoinsAndTheBalanceAboveTheDimmedLevel)
+{
+    Boot("Level000");
+    Ui().OpenPopupWithName("VictoryPopup");
+    Run(34); // grown in, the coins have just left
+    Keep("VictoryPopupCoins");
+    ExpectTextsDrawn("MainCanvas/Popups/VictoryPopup/Window");
+    auto golden = [](glm::u8vec4 p) { return p.r > 180 && p.g > 110 && p.b < 160; };
+    EXPECT_PRED1(golden, PixelAt(Centre("MainCanvas/Popups/VictoryPopup/Window/Reward/Coin") +
+                                 glm::vec2(0.0f, 18.0f)));
+    ASSERT_TRUE(RunUntil(
+        [] { return Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(true).empty(); }, 240));
+    Run(30);
+    Keep("VictoryPopupPaid");
+    // The balance is drawn above the popup's dimming, so the player sees the coins arrive.
+    ExpectTextsDrawn("MainCanvas/Panels/LevelPanel/MoneyIndicator");
+    EXPECT_PRED1(
+        golden, PixelAt(Centre("MainCanvas/Panels/LevelPanel/MoneyIndicator/Icon") + glm::vec2(0.0f, 18.0f)));
 }
 
 } // namespace
