@@ -164,13 +164,15 @@ TEST_F(LevelScreensPictureTest, TheVictoryPopupShowsItsCoinsAndTheBalanceAboveTh
     Run(34); // grown in, the coins have just left
     Keep("VictoryPopupCoins");
     ExpectTextsDrawn("MainCanvas/Popups/VictoryPopup/Window");
-    auto golden = [](glm::u8vec4 p) { return p.r > 180 && p.g > 110 && p.b < 160; };
-    EXPECT_PRED1(golden, PixelAt(Centre("MainCanvas/Popups/VictoryPopup/Window/Reward/Coin") +
-                                 glm::vec2(0.0f, 18.0f)));
+    // Gold or the darker rim: the burst leaving the coin may cover it with coins of its own.
+    auto coin = [](glm::u8vec4 p) { return p.r > 150 && p.g > 90 && p.b < 120; };
+    EXPECT_PRED1(
+        coin, PixelAt(Centre("MainCanvas/Popups/VictoryPopup/Window/Reward/Coin") + glm::vec2(0.0f, 18.0f)));
     ASSERT_TRUE(RunUntil(
         [] { return Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(true).empty(); }, 240));
     Run(30);
     Keep("VictoryPopupPaid");
+    auto golden = [](glm::u8vec4 p) { return p.r > 180 && p.g > 110 && p.b < 160; };
     // The balance is drawn above the popup's dimming, so the player sees the coins arrive.
     ExpectTextsDrawn("MainCanvas/Panels/LevelPanel/MoneyIndicator");
     EXPECT_PRED1(
