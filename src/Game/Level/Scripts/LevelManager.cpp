@@ -30,8 +30,8 @@ using ::Game::QuenbySdkSystem::QuenbySdkHelper;
 
 constexpr std::size_t MaxIdentifierLength = 64;
 
-// The level is checked, against its catalogue entry and with the cup it will carry, before it
-// is woken in the active scene.
+// Builds the level into the active scene and wakes it only once it has passed the validator,
+// held against its catalogue entry and the cup template its spawns will use.
 Engine::Object& LoadCheckedLevel(const Engine::Template& level)
 {
     Engine::Application& application = Engine::Application::Current();

@@ -297,9 +297,11 @@ private:
 
     void CheckRoot()
     {
+        // The level manager plays a level whose root has another level behaviour, and reports the
+        // root it cannot see as the game's, so this one does not refuse the load.
         if (_root.GetComponent<GameSpecificLevelBehaviour>() == nullptr)
         {
-            Add(Severity::Broken, RootMember("components"),
+            Add(Severity::Unplayable, RootMember("components"),
                 "a level's root must carry a GameSpecificLevelBehaviour, through which the level manager "
                 "starts the level; add {\"type\": \"GameSpecificLevelBehaviour\"} to its components");
         }

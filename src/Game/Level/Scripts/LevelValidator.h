@@ -27,12 +27,13 @@ struct LevelFinding
 {
     enum class Severity
     {
-        // The level cannot be played as the game runs it (a path an agent cannot travel, no
-        // level behaviour or no customer queue): it is refused when it loads.
+        // The game cannot run the level (a path an agent cannot travel, a spline without
+        // waypoints, no customer queue or two): it is refused when it loads.
         Broken,
-        // The level runs but cannot be played as authored (its spawn rule finds no path, fewer
-        // customers than deliveries, no catalogue entry). The game copes with these at run time
-        // (it skips the spawn, ignores the cup); the asset check still refuses them.
+        // The level runs but not as authored (its spawn rule finds no path, fewer customers than
+        // deliveries, no catalogue entry, a root whose behaviour is not the game's). The game
+        // copes with these at run time (it skips the spawn, ignores the cup, logs the root), so
+        // they are warnings when the level loads; the asset check still refuses them.
         Unplayable,
     };
 

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OneCustomer: the catalogue asks for 2 deliveries, but the CpiManager has 1 customer; give "
             "it at least 2, one per delivery"},
         BrokenLevel{
-            "NoLevelBehaviour", SpawnType::Random, 2, Severity::Broken, "/components",
+            "NoLevelBehaviour", SpawnType::Random, 2, Severity::Unplayable, "/components",
             "NoLevelBehaviour: a level's root must carry a GameSpecificLevelBehaviour, through which "
             "the level manager starts the level; add {\"type\": \"GameSpecificLevelBehaviour\"} to its "
             "components"},
