@@ -26,12 +26,22 @@ struct NamedContentCheck
 {
     std::string Name;
     AssetDatabase::ContentCheck Run;
+    std::string ClaimedTemplateFolder; // empty: none
 };
 
 std::vector<NamedContentCheck>& ContentChecks()
 {
     static std::vector<NamedContentCheck> checks;
     return checks;
+}
+
+bool IsClaimedByContentCheck(std::string_view path)
+{
+    return std::any_of(ContentChecks().begin(), ContentChecks().end(),
+                       [path](const NamedContentCheck& check) {
+                           return !check.ClaimedTemplateFolder.empty() &&
+                                  path.starts_with(check.ClaimedTemplateFolder);
+                       });
 }
 
 // Both paths canonical.
@@ -366,6 +376,10 @@ void AssetDatabase::CheckAll(Scene& scratch)
             break;
         case AssetKind::Template:
         {
+            if (IsClaimedByContentCheck(path))
+            {
+                break;
+            }
             const Template& source = GetTemplate(path);
             CheckTree(*this, source.Root(), "", source.File(), scratch);
             break;
@@ -378,9 +392,10 @@ void AssetDatabase::CheckAll(Scene& scratch)
     }
 }
 
-void AssetDatabase::RegisterContentCheck(std::string name, ContentCheck check)
+void AssetDatabase::RegisterContentCheck(std::string name, ContentCheck check,
+                                         std::string claimedTemplateFolder)
 {
-    ContentChecks().push_back({std::move(name), std::move(check)});
+    ContentChecks().push_back({std::move(name), std::move(check), std::move(claimedTemplateFolder)});
 }
 
 } // namespace Engine

@@ -69,8 +69,12 @@ public:
     // A check of content as a whole (lists that must name existing things, catalogues that must
     // not repeat themselves), registered once per process by static initialisers of the game,
     // which the engine cannot name. Run by CheckAll in registration order; raises AssetException.
+    // A check that claims a folder of templates ("Levels/") builds and checks them itself: CheckAll
+    // then leaves them out of its own pass, so the faults it reports for them are the check's,
+    // which knows what the content means and where in the file to point.
     using ContentCheck = std::function<void(AssetDatabase& assets, Scene& scratch)>;
-    static void RegisterContentCheck(std::string name, ContentCheck check);
+    static void RegisterContentCheck(std::string name, ContentCheck check,
+                                     std::string claimedTemplateFolder = {});
 
 private:
     std::filesystem::path _root;

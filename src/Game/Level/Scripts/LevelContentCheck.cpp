@@ -1,31 +1,50 @@
 #include "Game/Level/Scripts/LevelContentCheck.h"
 
 #include "Engine/Assets/AssetDatabase.h"
-#include "Engine/Assets/StagedBuild.h"
 #include "Engine/Core/Exceptions.h"
-#include "Engine/Core/Object.h"
-#include "Game/Cpi/CpiManager.h"
 #include "Game/GameSystem/Scripts/StartupContentCheck.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
-#include "Game/Level/Scripts/GameSpecificLevelBehaviour.h"
 #include "Game/Level/Scripts/LevelManager.h"
+#include "Game/Level/Scripts/LevelValidator.h"
 
 #include <string>
 
 namespace Game::Scripts::Level
 {
 
-void LevelContentCheck::Run(Engine::AssetDatabase& assets, Engine::Scene& scratch)
+namespace
 {
-    using ::Game::GameSystem::Scripts::StartupContentCheck;
-    using ::Game::Level::Scripts::Configuration::LevelConfiguration;
+using ::Game::GameSystem::Scripts::StartupContentCheck;
+using ::Game::Level::Scripts::Configuration::LevelConfiguration;
+
+// The catalogue to hold levels against, or null when there is none worth holding them against:
+// a missing or empty catalogue is the start-up check's finding, not one per level.
+const LevelConfiguration* UsableCatalogue(Engine::AssetDatabase& assets)
+{
     if (!assets.Exists(StartupContentCheck::LevelCataloguePath))
     {
-        return; // the start-up check reports the missing catalogue
+        return nullptr;
     }
     const auto& catalogue = assets.Load<LevelConfiguration>(StartupContentCheck::LevelCataloguePath);
+    return catalogue.AllLevels().empty() ? nullptr : &catalogue;
+}
+} // namespace
+
+void LevelContentCheck::Run(Engine::AssetDatabase& assets, Engine::Scene& scratch)
+{
+    CheckCataloguedLevelsHaveTemplates(assets);
+    CheckLevelTemplates(assets, scratch);
+}
+
+void LevelContentCheck::CheckCataloguedLevelsHaveTemplates(Engine::AssetDatabase& assets)
+{
+    const LevelConfiguration* catalogue = UsableCatalogue(assets);
+    if (catalogue == nullptr)
+    {
+        return;
+    }
     const std::string file = assets.DisplayName(StartupContentCheck::LevelCataloguePath);
-    const auto& levels = catalogue.AllLevels();
+    const auto& levels = catalogue->AllLevels();
     for (std::size_t i = 0; i < levels.size(); ++i)
     {
         const std::string pointer = "/_levelSpecifications/" + std::to_string(i) + "/LevelName";
@@ -41,23 +60,20 @@ void LevelContentCheck::Run(Engine::AssetDatabase& assets, Engine::Scene& scratc
             throw Engine::AssetException(Engine::AssetErrorText(
                 file, pointer, "level '" + name + "' has no template (" + assets.DisplayName(path) + ")"));
         }
-        const Engine::Template& level = assets.GetTemplate(path);
-        Engine::CheckTree(
-            assets, level.Root(), "", level.File(), scratch,
-            [&](Engine::Object& root)
-            {
-                if (root.GetComponent<GameSpecificLevelBehaviour>() == nullptr)
-                {
-                    throw Engine::AssetException(
-                        Engine::AssetErrorText(level.File(), "/components",
-                                               "a level's root must carry a GameSpecificLevelBehaviour"));
-                }
-                if (root.GetComponentInChildren<::Game::Cpi::CpiManager>(true) == nullptr)
-                {
-                    throw Engine::AssetException(Engine::AssetErrorText(
-                        level.File(), "", "the level holds no CpiManager: its customers have no queue"));
-                }
-            });
+    }
+}
+
+void LevelContentCheck::CheckLevelTemplates(Engine::AssetDatabase& assets, Engine::Scene& scratch)
+{
+    const LevelConfiguration* catalogue = UsableCatalogue(assets);
+    for (const std::string& path : assets.ListAll())
+    {
+        if (!path.starts_with(LevelManager::LevelTemplateFolder) ||
+            Engine::ClassifyAsset(path, assets.LoadJson(path)) != Engine::AssetKind::Template)
+        {
+            continue;
+        }
+        LevelValidator::Check(assets, assets.GetTemplate(path), catalogue, scratch);
     }
 }
 
@@ -65,7 +81,9 @@ namespace
 {
 [[maybe_unused]] const bool registered = []
 {
-    Engine::AssetDatabase::RegisterContentCheck("LevelContentCheck", &LevelContentCheck::Run);
+    // Level templates are built here, by the validator, rather than by the plain pass over files.
+    Engine::AssetDatabase::RegisterContentCheck("LevelContentCheck", &LevelContentCheck::Run,
+                                                std::string(LevelManager::LevelTemplateFolder));
     return true;
 }();
 } // namespace

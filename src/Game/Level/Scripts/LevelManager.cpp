@@ -5,11 +5,14 @@
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/SceneManager.h"
 #include "Engine/Log/Log.h"
+#include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 #include "Game/Cpi/CpiManager.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Game/Level/Scripts/LevelValidator.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Game/QuenbySdkSystem/QuenbySdkHelper.h"
 
@@ -26,6 +29,26 @@ using ::Game::Player::Scripts::Data::PlayerDataController;
 using ::Game::QuenbySdkSystem::QuenbySdkHelper;
 
 constexpr std::size_t MaxIdentifierLength = 64;
+
+// Builds the level into the active scene and wakes it only once it has passed the validator,
+// held against its catalogue entry and the cup template its spawns will use.
+Engine::Object& LoadCheckedLevel(const Engine::Template& level)
+{
+    Engine::Application& application = Engine::Application::Current();
+    Engine::Scene* scene = application.Scenes().ActiveScene();
+    if (scene == nullptr)
+    {
+        throw Engine::InvalidOperationException("Cannot load '" + level.Path() + "': no scene is loaded.");
+    }
+    const LevelValidator::LevelConfiguration* catalogue = nullptr;
+    const Engine::Template* cup = nullptr;
+    if (const auto configuration = ::Game::GameConfigurationSystem::GameConfiguration::Instance())
+    {
+        catalogue = &configuration->LevelConfiguration();
+        cup = configuration->CoffeeConfiguration().CoffeePrefab().Get();
+    }
+    return LevelValidator::Load(application.Assets(), level, catalogue, cup, *scene);
+}
 
 std::string SelectedLevelText()
 {
@@ -95,7 +118,18 @@ const Engine::Template* LevelManager::GetLevelToLoad(const std::string& name, st
 
 void LevelManager::LoadLevel(const Engine::Template& orvikLevelToStart)
 {
-    Engine::Object& level = Engine::Instantiate(orvikLevelToStart);
+    Engine::Object* loaded = nullptr;
+    try
+    {
+        loaded = &LoadCheckedLevel(orvikLevelToStart);
+    }
+    catch (const Engine::AssetException& error)
+    {
+        // A broken level is refused whole, like a missing one: nothing of it enters the scene.
+        Engine::Log::Error(std::string("No level to play: ") + error.what());
+        return;
+    }
+    Engine::Object& level = *loaded;
     auto* root = level.GetComponent<OrvikLevelBehaviourBase>();
     if (root == nullptr)
     {

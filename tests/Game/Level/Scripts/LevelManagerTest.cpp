@@ -1,16 +1,19 @@
 // The level flow over the game's own content, with a catalogue of three levels: the
 // selected level loads and starts with a mission report, a win records progress and
 // selects the next level, a loss replays, the last level keeps its selection, saved text
-// that is not a level name is refused, and a level ends only once.
+// that is not a level name is refused, a broken level is refused with its finding while one
+// that only cannot be played as authored loads with a warning, and a level ends only once.
 #include "Game/Level/Scripts/LevelManager.h"
 
 #include "Engine/Analytics/JsonLinesAnalyticsSink.h"
 #include "Engine/Analytics/RecordingAnalyticsSink.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/ObjectQueries.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Game/Cpi/CpiManager.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
+#include "Game/PathSystem/Scripts/Path.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 #include "Support/GameFixture.h"
@@ -267,6 +270,72 @@ TEST_F(LevelManagerTest, SavedTextThatIsNotALevelNameIsRefusedLikeAMissingTempla
         EXPECT_EQ(Log.Count(entry.Message), 1);
         EXPECT_EQ(SelectedLevel(), entry.Selected) << "the record is left as it was";
     }
+}
+
+TEST_F(LevelManagerTest, ABrokenLevelIsRefusedWithItsFindingAndChangesNothing)
+{
+    // Level001 gains a path whose last waypoint waits for an exit that has no waypoint after it.
+    const fs::path file = _assets / "Levels/Level001.json";
+    auto level = nlohmann::json::parse(std::ifstream(file));
+    const std::size_t index = level["children"].size();
+    level["children"].push_back(nlohmann::json::parse(R"({"name": "Spur", "components": [
+        {"type": "Spline", "_waypoints": [{"position": [4, 0, 0]}, {"position": [4, 0, 1]}]},
+        {"type": "Path", "Type": "Entry", "waypointTypes": ["Continue", "WaitForExit"]}]})"));
+    std::ofstream(file) << level.dump(2);
+    SeedRecord("Level001", "Level000");
+    const std::string savedBefore = Store.GetString("PlayerData", "");
+    BootIntoGameScene();
+    Run(30);
+
+    const std::string finding = "Levels/Level001.json: /children/" + std::to_string(index) +
+                                "/components/1/waypointTypes/1: Level001: path 'Spur' ends in WaitForExit";
+    EXPECT_EQ(Log.Count("No level to play: " + finding), 1);
+    EXPECT_EQ(ErrorCount(), 1) << "one clear line";
+    EXPECT_EQ(LevelManager::Instance()->LoadedLevel(), nullptr);
+    EXPECT_FALSE(CpiManager::Instance());
+    EXPECT_TRUE(Engine::FindObjectsOfType<Game::PathSystem::Scripts::Path>(true).empty())
+        << "nothing of the level entered the scene";
+    EXPECT_EQ(SelectedLevel(), "Level001");
+    EXPECT_EQ(Store.GetString("PlayerData", ""), savedBefore);
+    EXPECT_EQ(Events(), std::vector<std::string>{"missionStarted 2 Level_2"});
+}
+
+TEST_F(LevelManagerTest, ACupTooFastForTheFixedStepKeepsTheLevelFromLoading)
+{
+    const fs::path file = _assets / "Prefabs/Coffee.json";
+    auto cup = nlohmann::json::parse(std::ifstream(file));
+    std::size_t index = 0;
+    while (cup["components"][index]["type"] != "Coffee")
+    {
+        ++index;
+    }
+    cup["components"][index]["_speed"] = 12;
+    std::ofstream(file) << cup.dump(2);
+    BootIntoGameScene();
+    Run(30);
+
+    EXPECT_EQ(Log.Count("No level to play: Prefabs/Coffee.json: /components/" + std::to_string(index) +
+                        "/_speed: speed 12 covers 0.24 per physics step"),
+              1);
+    EXPECT_EQ(LevelManager::Instance()->LoadedLevel(), nullptr);
+    EXPECT_FALSE(CpiManager::Instance());
+}
+
+TEST_F(LevelManagerTest, ALevelThatCannotBePlayedAsAuthoredStillLoadsWithAWarning)
+{
+    // More deliveries than the level has customers: the game ignores the cups past the last
+    // customer, so the level plays, and the finding is written once.
+    std::ofstream(_assets / "Configurations/LevelConfiguration.json")
+        << R"({"type": "LevelConfiguration", "_levelSpecifications": [
+             {"LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 90}]})";
+    BootIntoGameScene();
+    Run(30);
+
+    EXPECT_EQ(LoadedLevelName(), "Level000");
+    EXPECT_TRUE(CpiManager::Instance());
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(Log.Count("The level will not play as authored: Levels/Level000.json: "), 1);
+    EXPECT_EQ(Log.Count("Level000: the catalogue asks for 90 deliveries, but the CpiManager has "), 1);
 }
 
 TEST_F(LevelManagerTest, TheAnalyticsFileHoldsStartCompleteStartWithTheirNumbers)
