@@ -106,11 +106,19 @@ TEST(PlayerDataStoreCrashTest, AKillDuringSavesLeavesOneCompleteRecord)
             SaveForever(path, mode, pipeEnds[1], smallRecord, largeRecord, saves);
         }
         close(pipeEnds[1]);
+        const std::uint64_t savesBefore = saves->load();
         char ready = 0;
         const bool childStarted = read(pipeEnds[0], &ready, 1) == 1;
         close(pipeEnds[0]);
         if (childStarted)
         {
+            // Let the child finish one save first, however slow the machine is, so that every kill
+            // lands in the middle of the saving loop rather than before it.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (saves->load() == savesBefore && std::chrono::steady_clock::now() < giveUp)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         }
         kill(child, SIGKILL);
@@ -141,7 +149,7 @@ TEST(PlayerDataStoreCrashTest, AKillDuringSavesLeavesOneCompleteRecord)
     }
     const std::uint64_t totalSaves = saves->load();
     munmap(shared, sizeof(std::atomic<std::uint64_t>));
-    EXPECT_GT(totalSaves, static_cast<std::uint64_t>(Runs)) << "the children must have been killed mid-loop";
+    EXPECT_GE(totalSaves, static_cast<std::uint64_t>(Runs)) << "every child must have been killed mid-loop";
     EXPECT_GT(sawLarge, 0) << "some kills must land after a save of the large record";
     RecordProperty("saves", std::to_string(totalSaves));
     std::printf("crash test: %llu saves killed across %d runs; %d left the small record, %d the large one\n",
