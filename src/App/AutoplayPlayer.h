@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/UI/RaycastResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -108,6 +109,9 @@ private:
         Engine::Ref<Game::PathSystem::Scripts::Path> Belt;
         bool HandedOver = false;
         bool Crashed = false;
+        // Where the player last let it go: the stop there is behind it.
+        Engine::Ref<Game::PathSystem::Scripts::Path> LetGoOn;
+        float LetGoAt = 0.0f;
     };
     // A press the player has made for a cup whose effect it has not seen yet.
     struct Pending
@@ -116,6 +120,7 @@ private:
         Engine::Ref<Game::PathSystem::Scripts::Path> Toward; // a switch: the belt it was sent to
         bool IsSwitch = false;
         glm::vec3 WaitingPoint{0.0f}; // where it waited when the button was pressed
+        float WaitedAt = 0.0f;        // the same, as a distance along its belt
         std::string Where;            // the zone's name
         std::int64_t PressedInFrame = 0;
     };
@@ -138,13 +143,24 @@ private:
     void CollectSwitchOffers(Game::CoffeeSystem::Scripts::CoffeeWaitZone& zone,
                              std::vector<Offer>& offers) const;
     const Offer* Choose(const std::vector<Offer>& offers) const;
+    // Where the offer's cup would go if the button were pressed now, and the other cups'
+    // courses meanwhile (those queued behind it held until `startDelay`).
+    std::optional<CupCourse> CourseIfPressed(const Offer& offer) const;
+    std::vector<CupCourse> CoursesAround(const Game::CoffeeSystem::Scripts::Coffee& cup,
+                                         float startDelay) const;
     bool IsWayClear(const Offer& offer) const;
+    // Seconds until another cup runs into the offer's cup if it stays where it waits, if one will.
+    std::optional<float> TimeUntilRunInto(const Offer& offer) const;
     std::optional<CupCourse> CourseOf(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
     void Take(const Offer& offer);
     // Puts the finger down on the button; false when it is not on screen.
     bool PressDown(Engine::UI::Button& button);
+    // Whether the button is what the screen shows on top at `point`.
+    bool IsUncovered(Engine::UI::Button& button, const glm::vec2& point);
     void Report(AutoplayEvent::Kind what, std::string text);
     int NumberOf(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
+    const SeenCup* Seen(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
+    SeenCup* Seen(const Game::CoffeeSystem::Scripts::Coffee& cup);
     bool HasPending(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
 
     Engine::Input& _fingers;
@@ -166,6 +182,7 @@ private:
     std::vector<Pending> _pending;
     int _nextCupNumber = 1;
     std::optional<glm::vec2> _press; // the finger is down here; it comes up in the next frame
+    std::vector<Engine::UI::RaycastResult> _hits;
 };
 
 } // namespace App
