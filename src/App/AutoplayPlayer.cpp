@@ -428,8 +428,10 @@ const AutoplayPlayer::Offer* AutoplayPlayer::Choose(const std::vector<Offer>& of
     }
     // The cup that has been on the line longest goes first, unless another would be run into
     // where it waits. A cup whose way is not clear waits, unless waiting is no better.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Offer* a, const Offer* b) { return a->CupNumber < b->CupNumber; });
+    // (Offers of one cup keep the order they were collected in: the pointers run in that order.)
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Offer* a, const Offer* b)
+              { return a->CupNumber != b->CupNumber ? a->CupNumber < b->CupNumber : a < b; });
     const float lastMoment =
         static_cast<float>(FramesUntilAPressActs + 1) * Engine::Time::DeltaTime() + LastMomentSeconds;
     const Offer* firstClear = nullptr;

@@ -46,8 +46,8 @@ std::vector<std::string> CatalogueLevels(Engine::Application& application)
     using Game::Level::Scripts::Configuration::LevelConfiguration;
     auto levels =
         application.Assets().Load<LevelConfiguration>("Configurations/LevelConfiguration").AllLevels();
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const auto& a, const auto& b) { return a.LevelOrder() < b.LevelOrder(); });
+    std::sort(levels.begin(), levels.end(),
+              [](const auto& a, const auto& b) { return a.LevelOrder() < b.LevelOrder(); });
     std::vector<std::string> names;
     for (const auto& level : levels)
     {
