@@ -197,9 +197,22 @@ TEST_P(AutoplayInputTest, TapsThatReachNoScreenChangeNothingAndTheSameTapsOnTheS
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, AutoplayInputTest,
-                         ::testing::Values(ZoneLevel{"Level000", AutoplayEvent::Kind::Released},
+                         ::testing::Values(ZoneLevel{"Level003", AutoplayEvent::Kind::Released},
                                            ZoneLevel{"Level001", AutoplayEvent::Kind::Routed},
                                            ZoneLevel{"Level002", AutoplayEvent::Kind::Released}));
+
+// The first level is gentle but not a free win: a cup left waiting at the gate is run into by the next one.
+TEST_F(AutoplayPlayerTest, APlayerWhoNeverTapsLosesTheFirstLevel)
+{
+    Boot("Level000");
+    std::vector<AutoplayEvent> events;
+    Engine::Input nowhere;
+    AutoplayPlayer idle(nowhere, AutoplayPolicy::Careful, Recorder(events));
+    Play(idle, 60.0);
+    EXPECT_TRUE(idle.HasLost());
+    EXPECT_GE(Count(events, AutoplayEvent::Kind::Crash), 1);
+    EXPECT_EQ(Game::CoffeeSystem::Scripts::CoffeeManager::Instance()->DeliveredCoffeeCount(), 0);
+}
 
 class CarelessPlayerTest : public AutoplayPlayerTest, public ::testing::WithParamInterface<std::string>
 {
