@@ -68,6 +68,12 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
                        "Render the moment --at SECONDS of game time to this PNG file (no display needed)");
     auto* at = cli.add_option("--at", options.AtSeconds, "Seconds of game time to run before --screenshot");
     auto* levelOption = cli.add_option("--level", level, "Level to play, such as Level003");
+    cli.add_flag("--autoplay", options.Autoplay,
+                 "Let the built-in player play (with --headless, or watch it in the window)");
+    cli.add_flag("--all-levels", options.AllLevels,
+                 "With --autoplay: play every level of the catalogue in order, from the first");
+    auto* speed =
+        cli.add_option("--speed", options.Speed, "With --autoplay: run game time N times as fast (1 to 60)");
     auto* frames = cli.add_option("--frames", options.Frames, "Frames to run headless before exiting")
                        ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", assetsDir, "Folder of the game's content")->check(CLI::ExistingDirectory);
@@ -136,11 +142,40 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
     {
         return CommandLineExit{2, Refusal("--at goes with --screenshot")};
     }
+    const bool playsFrames = options.RunMode == Mode::Headless || options.RunMode == Mode::Play;
+    if (options.Autoplay && !playsFrames)
+    {
+        return CommandLineExit{2, Refusal("--autoplay plays the game; it does not go with " + chosen)};
+    }
+    if (options.AllLevels && !options.Autoplay)
+    {
+        return CommandLineExit{2, Refusal("--all-levels goes with --autoplay")};
+    }
+    if (speed->count() > 0)
+    {
+        if (!options.Autoplay)
+        {
+            return CommandLineExit{2, Refusal("--speed goes with --autoplay")};
+        }
+        if (options.Speed < MinSpeed || options.Speed > MaxSpeed)
+        {
+            return CommandLineExit{2, Refusal("--speed takes a whole factor from 1 to 60")};
+        }
+    }
+    if (options.Autoplay && options.RunMode == Mode::Headless && frames->count() > 0)
+    {
+        return CommandLineExit{
+            2, Refusal("--headless --autoplay plays until the level ends; --frames does not apply")};
+    }
     if (levelOption->count() > 0)
     {
-        if (options.RunMode != Mode::Screenshot && options.RunMode != Mode::Headless)
+        if (options.AllLevels)
         {
-            return CommandLineExit{2, Refusal("--level goes with --screenshot or --headless")};
+            return CommandLineExit{2, Refusal("--level and --all-levels cannot be used together")};
+        }
+        if (options.RunMode != Mode::Screenshot && options.RunMode != Mode::Headless && !options.Autoplay)
+        {
+            return CommandLineExit{2, Refusal("--level goes with --screenshot, --headless or --autoplay")};
         }
         if (!IsPlainIdentifier(level))
         {

@@ -1,6 +1,7 @@
 // --level: the catalogue decides which names are levels (the command line only checked
 // that the name is a plain identifier); a catalogued level becomes the player's selected
 // level, as the game's own level flow would select it, before the game scene starts.
+// --all-levels selects the catalogue's first level the same way.
 #include "App/Modes.h"
 
 #include "Engine/Assets/AssetDatabase.h"
@@ -10,9 +11,11 @@
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace App
 {
@@ -38,15 +41,43 @@ void SelectLevel(const Game::Scripts::Level::LevelId& level)
 }
 } // namespace
 
+std::vector<std::string> CatalogueLevels(Engine::Application& application)
+{
+    using Game::Level::Scripts::Configuration::LevelConfiguration;
+    auto levels =
+        application.Assets().Load<LevelConfiguration>("Configurations/LevelConfiguration").AllLevels();
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const auto& a, const auto& b) { return a.LevelOrder() < b.LevelOrder(); });
+    std::vector<std::string> names;
+    for (const auto& level : levels)
+    {
+        names.push_back(level.LevelName().ToString());
+    }
+    return names;
+}
+
 bool ApplyLevelOption(const Options& options, Engine::Application& application)
 {
+    using Game::Level::Scripts::Configuration::LevelConfiguration;
+    const auto& catalogue =
+        application.Assets().Load<LevelConfiguration>("Configurations/LevelConfiguration");
+    if (options.AllLevels)
+    {
+        const auto first =
+            std::min_element(catalogue.AllLevels().begin(), catalogue.AllLevels().end(),
+                             [](const auto& a, const auto& b) { return a.LevelOrder() < b.LevelOrder(); });
+        if (first == catalogue.AllLevels().end())
+        {
+            std::cerr << "latte-line: --all-levels: the level catalogue lists no levels\n";
+            return false;
+        }
+        SelectLevel(first->LevelName());
+        return true;
+    }
     if (!options.Level.has_value())
     {
         return true;
     }
-    using Game::Level::Scripts::Configuration::LevelConfiguration;
-    const auto& catalogue =
-        application.Assets().Load<LevelConfiguration>("Configurations/LevelConfiguration");
     std::string known;
     for (const auto& level : catalogue.AllLevels())
     {

@@ -4,6 +4,9 @@
 
 #include "App/Options.h"
 
+#include <string>
+#include <vector>
+
 namespace Engine
 {
 class Application;
@@ -18,10 +21,18 @@ int RunResetPreferences(const Options& options);
 int RunHeadless(const Options& options);
 int RunPlay(const Options& options);
 int RunScreenshot(const Options& options);
+// --headless --autoplay, and the window's answer when there is no display.
+int RunAutoplay(const Options& options);
+
+// --speed: game time runs options.Speed times as fast, with as many physics steps per frame
+// as that takes.
+void ApplyAutoplaySpeed(const Options& options, Engine::Application& application);
 
 // With --level: when the level is in the booted game's catalogue, makes it the player's
 // selected level (the game scene loads it) and returns true; otherwise prints why not and
-// returns false. Without --level: true.
+// returns false. With --all-levels: selects the catalogue's first level. Otherwise: true.
 bool ApplyLevelOption(const Options& options, Engine::Application& application);
+// The booted game's catalogue, by level order.
+std::vector<std::string> CatalogueLevels(Engine::Application& application);
 
 } // namespace App

@@ -32,7 +32,16 @@ struct Options
     float AtSeconds = 0.0f;
     // --level: a plain identifier ("Level003"), checked against the level catalogue when the game boots.
     std::optional<std::string> Level;
+    // --autoplay: the built-in player taps the buttons, headless or in the window.
+    bool Autoplay = false;
+    // --all-levels: the built-in player plays the whole catalogue, first level to last.
+    bool AllLevels = false;
+    // --speed: game seconds per real second (headless: per 1/60 s frame), MinSpeed to MaxSpeed.
+    int Speed = 1;
 };
+
+inline constexpr int MinSpeed = 1;
+inline constexpr int MaxSpeed = 60;
 
 // The content folder the options name, or the checkout's assets folder.
 std::filesystem::path AssetsRoot(const Options& options);

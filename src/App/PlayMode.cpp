@@ -1,7 +1,10 @@
 // No mode flag: play in a window until it is closed (or Ctrl+Q, or the debug panel's
-// quit). Real frames at the display's refresh rate, real time. With no display the game
-// says so in one line and how to run without one, and fails.
+// quit). Real frames at the display's refresh rate, real time (--speed times as fast with
+// --autoplay, where the built-in player plays from level to level for a person to watch).
+// With no display the game says so in one line and lets the built-in player play the
+// selected level headless instead.
 #include "App/AttachedPreferences.h"
+#include "App/AutoplayPlayer.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"
 #include "App/SaveWarningBanner.h"
@@ -12,16 +15,23 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
 namespace App
 {
 
 namespace
 {
-int NoDisplay(const std::string& why)
+int NoDisplay(const std::string& why, const Options& options)
 {
-    std::cerr << "latte-line: " << why << "; to run without a window use --headless\n";
-    return 1;
+    std::cerr << "latte-line: " << why
+              << "; the built-in player plays the selected level headless instead (--headless --autoplay)\n";
+    return RunAutoplay(options);
+}
+
+void ShowProgress(const AutoplayEvent& event)
+{
+    Engine::Log::Info(event.Level + ": " + event.Text);
 }
 } // namespace
 
@@ -30,7 +40,7 @@ int RunPlay(const Options& options)
     const std::string noDisplay = Engine::Platform::Window::WhyNoDisplay();
     if (!noDisplay.empty())
     {
-        return NoDisplay(noDisplay);
+        return NoDisplay(noDisplay, options);
     }
     try
     {
@@ -41,7 +51,7 @@ int RunPlay(const Options& options)
         auto window = Engine::Platform::Window::Open(windowSettings, failure);
         if (window == nullptr)
         {
-            return NoDisplay(failure);
+            return NoDisplay(failure, options);
         }
         GameSession session(options, SaveData::DataDirOrThrowaway);
         Engine::Application& application = session.Application();
@@ -54,6 +64,17 @@ int RunPlay(const Options& options)
         Engine::Render::Renderer& renderer = window->GetRenderer();
         renderer.AddOverlay(&debugPanel);
         application.SetRenderer([&renderer] { renderer.RenderFrame(); });
+        if (!ApplyLevelOption(options, application))
+        {
+            return 2;
+        }
+        std::optional<AutoplayPlayer> player;
+        if (options.Autoplay)
+        {
+            ApplyAutoplaySpeed(options, application);
+            player.emplace(application.GetInput(), AutoplayPolicy::Careful, ShowProgress);
+            player->SetRetriesLostLevels(true);
+        }
 
         // --frames bounds the run (for trials on a virtual display); otherwise play until closed.
         const bool bounded = options.FramesGiven;
@@ -64,6 +85,10 @@ int RunPlay(const Options& options)
             if (bounded && frame++ >= options.Frames)
             {
                 break;
+            }
+            if (player.has_value())
+            {
+                player->Update();
             }
             session.Tick(window->WaitForNextFrame(application.TargetFrameRate()));
             // The game plays on, but the player must know that progress is not kept.

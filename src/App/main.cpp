@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     case App::Mode::ResetPreferences:
         return App::RunResetPreferences(options);
     case App::Mode::Headless:
-        return App::RunHeadless(options);
+        return options.Autoplay ? App::RunAutoplay(options) : App::RunHeadless(options);
     case App::Mode::Play:
         return App::RunPlay(options);
     case App::Mode::Screenshot:

@@ -59,16 +59,36 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"--check-assets --screenshot /tmp/x.png --at 1",
                 "--screenshot and --check-assets cannot be used together"},
         Refusal{"--at 2", "--at goes with --screenshot"},
-        Refusal{"--check-assets --level Level003", "--level goes with --screenshot or --headless"},
+        Refusal{"--check-assets --level Level003",
+                "--level goes with --screenshot, --headless or --autoplay"},
         Refusal{"--screenshot /tmp/x.png --at 1 --level ../Level003", "--level takes a level name"},
         Refusal{"--screenshot /tmp/x.png --at 1 --level 'Level 3'", "--level takes a level name"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Autoplay, RefusedCommandLineTest,
+    ::testing::Values(
+        Refusal{"--autoplay --check-assets", "--autoplay plays the game; it does not go with --check-assets"},
+        Refusal{"--dump-save --autoplay", "--autoplay plays the game; it does not go with --dump-save"},
+        Refusal{"--screenshot /tmp/x.png --at 1 --autoplay",
+                "--autoplay plays the game; it does not go with --screenshot"},
+        Refusal{"--headless --all-levels", "--all-levels goes with --autoplay"},
+        Refusal{"--all-levels", "--all-levels goes with --autoplay"},
+        Refusal{"--headless --speed 5", "--speed goes with --autoplay"},
+        Refusal{"--headless --autoplay --speed 0", "--speed takes a whole factor from 1 to 60"},
+        Refusal{"--headless --autoplay --speed 61", "--speed takes a whole factor from 1 to 60"},
+        Refusal{"--autoplay --speed -3", "--speed takes a whole factor from 1 to 60"},
+        Refusal{"--headless --autoplay --speed 2.5", "--speed"},
+        Refusal{"--headless --autoplay --all-levels --level Level003",
+                "--level and --all-levels cannot be used together"},
+        Refusal{"--headless --autoplay --frames 10", "--headless --autoplay plays until the level ends"},
+        Refusal{"--level Level003", "--level goes with --screenshot, --headless or --autoplay"}));
 
 TEST(CommandLineTest, HelpListsTheModesAndSucceeds)
 {
     const auto result = Testing::RunGame("--help");
     EXPECT_EQ(result.ExitCode, 0);
-    for (const char* mode :
-         {"--headless", "--check-assets", "--dump-save", "--reset-preferences", "--data-dir"})
+    for (const char* mode : {"--headless", "--check-assets", "--dump-save", "--reset-preferences",
+                             "--data-dir", "--autoplay", "--all-levels", "--speed"})
     {
         EXPECT_NE(result.Output.find(mode), std::string::npos) << mode;
     }

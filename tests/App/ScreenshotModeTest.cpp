@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace
@@ -60,7 +63,7 @@ TEST(ScreenshotModeTest, RefusesALevelTheCatalogueLacks)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(PlayModeTest, WithoutADisplaySaysSoInOneLineAndFails)
+TEST(PlayModeTest, WithoutADisplaySaysSoInOneLineAndLetsTheBuiltInPlayerPlayHeadless)
 {
     Testing::TemporaryDirectory dataDir;
     const std::string errors = (dataDir.Path() / "errors.txt").string();
@@ -68,16 +71,22 @@ TEST(PlayModeTest, WithoutADisplaySaysSoInOneLineAndFails)
     const std::string command = std::string(NoDisplay) + LATTE_GAME_BINARY + " --data-dir '" +
                                 dataDir.Path().string() + "' >'" + output + "' 2>'" + errors + "'";
     const int status = std::system(command.c_str());
-    EXPECT_NE(status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::ifstream stream(errors);
     std::string first;
-    std::string rest;
+    std::string line;
     std::getline(stream, first);
-    std::getline(stream, rest, '\0');
     EXPECT_NE(first.find("no display"), std::string::npos) << first;
     EXPECT_NE(first.find("--headless"), std::string::npos) << first;
-    EXPECT_TRUE(rest.empty()) << rest;
-    EXPECT_EQ(std::filesystem::file_size(output), 0u);
+    // Nothing else goes wrong: the rest of standard error is the log's information lines.
+    while (std::getline(stream, line))
+    {
+        EXPECT_NE(line.find("[info]"), std::string::npos) << line;
+    }
+    // The new player's selected level, played to its victory.
+    std::ifstream played(output);
+    std::string text((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Level000: won"), std::string::npos) << text;
 }
 
 } // namespace

@@ -153,7 +153,7 @@ void Application::RunFixedSteps()
     _fixedAccumulator += Time::DeltaTime();
     int steps = 0;
     // A small tolerance keeps 0.02 s frames from drifting into skipped steps.
-    while (_fixedAccumulator + 1e-7 >= step && steps < MaxFixedStepsPerFrame)
+    while (_fixedAccumulator + 1e-7 >= step && steps < _maxFixedStepsPerFrame)
     {
         Time::BeginFixedStep();
         _world->FixedUpdate();
@@ -163,7 +163,7 @@ void Application::RunFixedSteps()
         _fixedAccumulator -= step;
         ++steps;
     }
-    if (steps == MaxFixedStepsPerFrame && _fixedAccumulator >= step)
+    if (steps == _maxFixedStepsPerFrame && _fixedAccumulator >= step)
     {
         // Too far behind: drop the backlog rather than spiral.
         _fixedAccumulator = 0.0;

@@ -2,7 +2,7 @@
 // is current at a time (the game's, or a test's); Tick(realDelta) runs one frame.
 // Frame order, pinned by tests:
 //   0. input: events fed since the last frame become this frame's state;
-//   1. fixed steps while the accumulator allows (at most MaxFixedStepsPerFrame):
+//   1. fixed steps while the accumulator allows (at most MaxFixedStepsPerFrame() of them):
 //      FixedUpdate of components (the loop dispatcher's physics pass among them),
 //      then physics sync and simulate, then delivery of the step's trigger events
 //      (OnTriggerEnter / OnTriggerStay, in the order DeliverTriggerEvents documents);
@@ -53,7 +53,8 @@ struct ApplicationSettings
 class Application
 {
 public:
-    static constexpr int MaxFixedStepsPerFrame = 8;
+    // Catch-up limit on the fixed steps of one frame, unless a runner sets another.
+    static constexpr int DefaultMaxFixedStepsPerFrame = 8;
 
     explicit Application(ApplicationSettings settings);
     ~Application();
@@ -76,6 +77,11 @@ public:
     Tween::TweenManager& Tweens() { return *_tweens; }
     Input& GetInput() { return *_input; }
     const ApplicationSettings& Settings() const { return _settings; }
+
+    // A runner that speeds game time up (several seconds of it per frame) raises the limit, so
+    // that physics keeps pace with the clock instead of dropping the backlog.
+    int MaxFixedStepsPerFrame() const { return _maxFixedStepsPerFrame; }
+    void SetMaxFixedStepsPerFrame(int steps) { _maxFixedStepsPerFrame = steps < 1 ? 1 : steps; }
 
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<Input> _input;
     std::function<void()> _render;
     double _fixedAccumulator = 0.0;
+    int _maxFixedStepsPerFrame = DefaultMaxFixedStepsPerFrame;
     int _targetFrameRate = -1;
     int _displayRefreshRate = 60;
     int _screenWidth = 720;

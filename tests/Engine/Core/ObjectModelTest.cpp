@@ -79,7 +79,7 @@ TEST_F(ObjectModelTest, FixedStepsFollowTheAccumulatorAndAreCapped)
     journal.clear();
     App->Tick(10.0f); // clamped to the maximum delta, then capped
     EXPECT_LE(std::count(journal.begin(), journal.end(), "R.FixedUpdate"),
-              Engine::Application::MaxFixedStepsPerFrame);
+              Engine::Application::DefaultMaxFixedStepsPerFrame);
 }
 
 TEST_F(ObjectModelTest, DestroyedObjectLivesUntilTheEndOfTheFrameThenRefsReadNull)
