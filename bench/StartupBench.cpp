@@ -11,22 +11,18 @@
 // without it can be read too.
 #include "Engine/Render/Renderer.h"
 
+#include "Support/ChildProcess.h"
 #include "Support/LevelSession.h"
 #include "Support/RepetitionMedian.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -62,36 +58,6 @@ int FramesToFirstLevel()
     return std::max(frames, 1);
 }
 
-// Runs the executable with `arguments`, its output thrown away; the wall time to its exit, in
-// seconds, or a negative number when it failed.
-double RunToExit(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    std::string program = LATTE_EXECUTABLE;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies)
-    {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    int status = 0;
-    if (spawned == 0)
-    {
-        waitpid(child, &status, 0);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
-}
-
 int framesToFirstLevel = 0;
 std::vector<Bench::Sample> startMillis;
 std::vector<Bench::Sample> pngMillis;
@@ -107,14 +73,14 @@ void StartToFirstLevelFrame(benchmark::State& state)
         Testing::TemporaryDirectory dataDir; // a first start, every time
         const std::string picture = (dataDir.Path() / "first-frame.png").string();
         state.ResumeTiming();
-        const double seconds =
-            RunToExit({"--screenshot", picture, "--at", at, "--data-dir", dataDir.Path().string()});
-        if (seconds < 0.0)
+        const Bench::ChildRun run = Bench::RunExecutable(
+            {"--screenshot", picture, "--at", at, "--data-dir", dataDir.Path().string()}, false);
+        if (!run.Succeeded)
         {
             state.SkipWithError("latte-line --screenshot failed");
             return;
         }
-        total += seconds;
+        total += run.Seconds;
     }
     startMillis.push_back({state.iterations(), 1e3 * total / static_cast<double>(state.iterations())});
 }
