@@ -6,6 +6,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/EventSystem.h"
 #include "Engine/UI/RectTransform.h"
 #include "Game/CameraSystem/CameraManager.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
@@ -567,13 +568,34 @@ void AutoplayPlayer::Take(const Offer& offer)
 bool AutoplayPlayer::PressDown(Engine::UI::Button& button)
 {
     const auto point = ScreenPointOf(button);
-    if (!point.has_value())
+    if (!point.has_value() || !IsUncovered(button, *point))
     {
         return false;
     }
     _fingers.PointerPressed(0, *point);
     _press = point;
     return true;
+}
+
+bool AutoplayPlayer::IsUncovered(Engine::UI::Button& button, const glm::vec2& point)
+{
+    // A press goes to whatever the screen shows on top there: a popup, its blocker or a
+    // transition may cover the button for a while.
+    auto* events = Engine::UI::EventSystem::Current();
+    if (events == nullptr)
+    {
+        return false;
+    }
+    events->RaycastAll(point, _hits);
+    for (const Engine::Object* hit = _hits.empty() ? nullptr : _hits.front().HitObject; hit != nullptr;
+         hit = hit->ParentObject())
+    {
+        if (hit == &button.GetObject())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void AutoplayPlayer::Report(AutoplayEvent::Kind what, std::string text)

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/UI/RaycastResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -143,6 +144,8 @@ private:
     void Take(const Offer& offer);
     // Puts the finger down on the button; false when it is not on screen.
     bool PressDown(Engine::UI::Button& button);
+    // Whether the button is what the screen shows on top at `point`.
+    bool IsUncovered(Engine::UI::Button& button, const glm::vec2& point);
     void Report(AutoplayEvent::Kind what, std::string text);
     int NumberOf(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
     bool HasPending(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
@@ -166,6 +169,7 @@ private:
     std::vector<Pending> _pending;
     int _nextCupNumber = 1;
     std::optional<glm::vec2> _press; // the finger is down here; it comes up in the next frame
+    std::vector<Engine::UI::RaycastResult> _hits;
 };
 
 } // namespace App

@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& root, const fs::path&)
                    {
                        EditJson(root / "Configurations" / "NewPlayerData.json", [](Json& asset)
-                                { asset["record"]["selectedLevelToPlay"]["value"] = "Level007"; });
+                                { asset["record"]["selectedLevelToPlay"]["value"] = "Level026"; });
                    },
-                   {"NewPlayerData.json: /record/selectedLevelToPlay: ", "'Level007'",
+                   {"NewPlayerData.json: /record/selectedLevelToPlay: ", "'Level026'",
                     "not in the level catalogue"}},
         BrokenTree{"ComponentThatItsOwnWakeCheckRefuses",
                    [](const fs::path& root, const fs::path&)

@@ -149,7 +149,7 @@ TEST_F(PlayerDataControllerTest, MaxReachedLevelFollowsTheCatalogue)
     EXPECT_EQ(Controller().MaxReachedLevelId(), 0);
     Controller().SetLevelProgress(catalogue.AllLevels().back().LevelName());
     EXPECT_EQ(Controller().MaxReachedLevelId(), last);
-    Controller().SetLevelProgress(LevelId::Level025); // not catalogued here
+    Controller().SetLevelProgress(LevelId("Level026")); // a level the catalogue does not hold
     EXPECT_THROW((void)Controller().MaxReachedLevelId(), Engine::ArgumentException);
 }
 
