@@ -1,7 +1,7 @@
 // Cost of one whole frame of the shipped game: Application::Tick at 1/60 s of game time with
 // the off-screen renderer attached at 540x960, so each frame is the update (fixed steps, scripts,
 // tweens, UI) plus the drawing. First every catalogued level is surveyed: played from its start
-// to its end by the session's patient player, counting cups in play and the triangles drawn
+// to its end by the game's built-in player, counting cups in play and the triangles drawn
 // (world and canvases) each frame. The level with the most triangles per frame on average is the
 // busiest; it is then played from its start to its end again, every frame timed, for the median
 // and the 99th percentile per frame. Its busiest frame, frozen, is then drawn over and
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,7 +320,7 @@ const char* Verdict(bool met)
 void PrintSurvey(const std::vector<LevelSurvey>& surveys, const LevelSurvey& busiest)
 {
     std::printf("Levels surveyed from their start to their end (at most %d s of game time), played by the "
-                "bench's patient player:\n",
+                "built-in player:\n",
                 MaxFramesInPlay / 60);
     std::printf("%-10s %16s %15s %10s %10s  %s\n", "level", "triangles/frame", "peak (frame)", "cups mean",
                 "cups peak", "level end");
@@ -336,6 +337,10 @@ void PrintSurvey(const std::vector<LevelSurvey>& surveys, const LevelSurvey& bus
 
 void PrintSummary(const LevelSurvey& busiest)
 {
+    if (play.MedianFrame.empty())
+    {
+        return;
+    }
     const double median = Bench::Median(play.MedianFrame);
     const double p99 = Bench::Median(play.P99Frame);
     std::printf(
@@ -371,10 +376,31 @@ void PrintSummary(const LevelSurvey& busiest)
     }
 }
 
+// --level=LevelNNN surveys and times that level alone (the survey of the whole catalogue takes
+// minutes); it is taken out of the arguments before the library sees them.
+std::optional<std::string> TakeLevelArgument(int& argc, char** argv)
+{
+    std::optional<std::string> level;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument.starts_with("--level="))
+        {
+            level = argument.substr(8);
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return level;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::optional<std::string> onlyLevel = TakeLevelArgument(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {
@@ -383,7 +409,15 @@ int main(int argc, char** argv)
     std::vector<LevelSurvey> surveys;
     for (const std::string& level : Bench::CataloguedLevels(LATTE_ASSETS_DIR))
     {
-        surveys.push_back(Survey(level));
+        if (!onlyLevel.has_value() || level == *onlyLevel)
+        {
+            surveys.push_back(Survey(level));
+        }
+    }
+    if (surveys.empty())
+    {
+        std::fprintf(stderr, "--level=%s is not in the level catalogue\n", onlyLevel.value_or("").c_str());
+        return 1;
     }
     const LevelSurvey busiest = *std::max_element(surveys.begin(), surveys.end(),
                                                   [](const LevelSurvey& a, const LevelSurvey& b)

@@ -1,26 +1,20 @@
 // The shipped game booted on one catalogued level, as the executable boots it (the real assets,
 // the game's start-up hooks, the window's 540x960 size), with an in-memory preference store and
-// an off-screen renderer attached, so every Tick updates and draws one whole frame. A small
-// player taps the level's buttons the way a patient person would, so the level stays in play.
+// an off-screen renderer attached, so every Tick updates and draws one whole frame. The game's
+// built-in player (its careful policy) plays the level as the headless autoplay does.
 // The session owns the application, the store and the renderer; what it returns lives as long
 // as the session.
 #pragma once
 
+#include "App/AutoplayPlayer.h"
+
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Application.h"
-#include "Engine/Core/ObjectQueries.h"
 #include "Engine/Core/SceneManager.h"
-#include "Engine/Core/Transform.h"
-#include "Engine/Input/Input.h"
-#include "Engine/Render/Camera.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
-#include "Engine/UI/Button.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
-#include "Game/CoffeeSystem/Scripts/CoffeePathConnectionZone.h"
-#include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
-#include "Game/CoffeeSystem/Scripts/CoffeeRefillZone.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
@@ -30,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +75,8 @@ public:
         _application = std::make_unique<Engine::Application>(settings);
         _application->SetScreenSize(ScreenWidth, ScreenHeight);
         _application->Boot();
+        _player = std::make_unique<App::AutoplayPlayer>(
+            _application->GetInput(), App::AutoplayPolicy::Careful, [](const App::AutoplayEvent&) {});
         _renderer = Engine::Render::Renderer::CreateOffscreen(ScreenWidth, ScreenHeight);
         _application->SetRenderer(
             [this]
@@ -103,6 +98,7 @@ public:
 
     ~LevelSession()
     {
+        _player.reset();
         _application.reset();
         _renderer.reset();
         OrvikPlayerData::Scripts::OrvikPlayerDataManager::SetStore(nullptr);
@@ -111,10 +107,10 @@ public:
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;
 
-    // One frame of 1/60 s: the player's tap (if any), the update, the drawing.
+    // One frame of 1/60 s: the player's look (and press, if any), the update, the drawing.
     FrameTime Tick()
     {
-        Play();
+        _player->Update();
         _renderMicros = 0.0;
         const auto start = Clock::now();
         _application->Tick(FrameDelta);
@@ -145,7 +141,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr float SecondsBetweenReleases = 1.5f;
 
     static double Micros(Clock::duration duration)
     {
@@ -166,87 +161,11 @@ private:
                Game::CoffeeSystem::Scripts::CoffeeManager::Instance();
     }
 
-    static bool Offered(const Engine::UI::Button* button)
-    {
-        return button != nullptr && button->GetObject().ActiveInHierarchy() &&
-               button->OnClick.RuntimeListenerCount() > 0;
-    }
-
-    // The patient player: a finger lifted the frame after it went down; a cup at a switch is
-    // routed at once (turning between the offered directions), and cups held at connection and
-    // refill zones are let go one at a time, SecondsBetweenReleases apart.
-    void Play()
-    {
-        auto& input = _application->GetInput();
-        if (_pressed.has_value())
-        {
-            input.PointerReleased(0, *_pressed);
-            _pressed.reset();
-            return;
-        }
-        if (!LevelStarted() || !LevelEnd().empty())
-        {
-            return;
-        }
-        _sinceRelease += FrameDelta;
-        using namespace Game::CoffeeSystem::Scripts;
-        for (CoffeePathSwitchZone* zone : Engine::FindObjectsOfType<CoffeePathSwitchZone>(false))
-        {
-            std::vector<const Engine::UI::Button*> offered;
-            for (const auto& button : zone->PathSwitchButtons())
-            {
-                if (button && Offered(button->Button()))
-                {
-                    offered.push_back(button->Button());
-                }
-            }
-            if (zone->WaitingCoffee() != nullptr && !offered.empty())
-            {
-                Tap(*offered[static_cast<std::size_t>(_turn++) % offered.size()], false);
-                return;
-            }
-        }
-        if (_sinceRelease < SecondsBetweenReleases)
-        {
-            return;
-        }
-        for (CoffeePathConnectionZone* zone : Engine::FindObjectsOfType<CoffeePathConnectionZone>(false))
-        {
-            if (Offered(zone->ContinueButton()))
-            {
-                Tap(*zone->ContinueButton(), true);
-                return;
-            }
-        }
-        for (CoffeeRefillZone* zone : Engine::FindObjectsOfType<CoffeeRefillZone>(false))
-        {
-            if (Offered(zone->MoveButton()))
-            {
-                Tap(*zone->MoveButton(), true);
-                return;
-            }
-        }
-    }
-
-    void Tap(const Engine::UI::Button& button, bool releasesCup)
-    {
-        const glm::vec3 screen =
-            Engine::Camera::Main()->WorldToScreenPoint(button.GetObject().GetTransform().Position());
-        _pressed = glm::vec2(screen.x, screen.y);
-        _application->GetInput().PointerPressed(0, *_pressed);
-        if (releasesCup)
-        {
-            _sinceRelease = 0.0f;
-        }
-    }
-
     Engine::InMemoryPreferenceStore _store;
     std::unique_ptr<Engine::Application> _application;
     std::unique_ptr<Engine::Render::Renderer> _renderer;
+    std::unique_ptr<App::AutoplayPlayer> _player;
     double _renderMicros = 0.0;
-    std::optional<glm::vec2> _pressed;
-    float _sinceRelease = SecondsBetweenReleases;
-    int _turn = 0;
 };
 
 } // namespace Bench
