@@ -7,10 +7,10 @@
 // exit of the run is timed as well, and so is the same start-up with one headless frame and no
 // play (`--headless --level L --frames 1`): the difference is the play's wall time, to within a
 // few frames of waiting for the level to start, and more after its end. The exact figure comes
-// from the same player run in this process: the executable's session (a fresh data dir with its
+// from the same player run by this program: the executable's session (a fresh data dir with its
 // store, log and analytics files), --level choice, speed-up and loop (the player's look, then one
-// frame of 1/60 s), timed from the player's level-start report to its victory report. Only the
-// progress lines on standard output are left out.
+// frame of 1/60 s), in a fresh process each time, timed from the player's level-start report to
+// its victory report. Only the progress lines on standard output are left out.
 #include "App/AutoplayPlayer.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"
@@ -99,55 +99,67 @@ void Autoplay(benchmark::State& state, const std::string& level)
     }
 }
 
+// One level played as the executable plays it, in this process, timed from the player's
+// level-start report to its victory or defeat report.
+std::optional<LevelSummary> PlayHere(const std::string& level)
+{
+    Testing::TemporaryDirectory dataDir;
+    App::Options options;
+    options.RunMode = App::Mode::Headless;
+    options.Autoplay = true;
+    options.Speed = Speed;
+    options.Level = level;
+    options.DataDir = dataDir.Path();
+    App::GameSession session(options, App::SaveData::DataDir);
+    if (!App::ApplyLevelOption(options, session.Application()))
+    {
+        return std::nullopt;
+    }
+    App::ApplyAutoplaySpeed(options, session.Application());
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started{};
+    std::optional<LevelSummary> summary;
+    App::AutoplayPlayer player(session.Application().GetInput(), App::AutoplayPolicy::Careful,
+                               [&](const App::AutoplayEvent& event)
+                               {
+                                   if (event.What == App::AutoplayEvent::Kind::LevelStarted)
+                                   {
+                                       started = Clock::now();
+                                   }
+                                   else if (event.What == App::AutoplayEvent::Kind::Victory ||
+                                            event.What == App::AutoplayEvent::Kind::Defeat)
+                                   {
+                                       summary = LevelSummary{
+                                           event.What == App::AutoplayEvent::Kind::Victory ? "won" : "lost",
+                                           event.Seconds,
+                                           std::chrono::duration<double>(Clock::now() - started).count()};
+                                   }
+                               });
+    for (int frame = 0; !summary.has_value() && frame < 60 * 60; ++frame)
+    {
+        player.Update();
+        session.Tick(App::FixedFrameDelta);
+    }
+    return summary;
+}
+
+// PlayHere in a fresh copy of this benchmark, so that nothing is warm from an earlier level (the
+// code-drawn sprites, say, are drawn once per process): a first level, as every run of the
+// executable plays.
 void InProcess(benchmark::State& state, const std::string& level)
 {
     Figures& levelFigures = figures[level];
     for (auto _ : state)
     {
-        state.PauseTiming();
-        Testing::TemporaryDirectory dataDir;
-        state.ResumeTiming();
-        App::Options options;
-        options.RunMode = App::Mode::Headless;
-        options.Autoplay = true;
-        options.Speed = Speed;
-        options.Level = level;
-        options.DataDir = dataDir.Path();
+        const Bench::ChildRun run = Bench::RunProgram("/proc/self/exe", {"--play-here=" + level}, true);
+        const auto summary = FindSummary(run.Output, level);
+        if (!run.Succeeded || !summary.has_value() || summary->Wall <= 0.0)
         {
-            App::GameSession session(options, App::SaveData::DataDir);
-            App::ApplyLevelOption(options, session.Application());
-            App::ApplyAutoplaySpeed(options, session.Application());
-            using Clock = std::chrono::steady_clock;
-            Clock::time_point started{};
-            std::optional<double> wall;
-            double simulated = 0.0;
-            App::AutoplayPlayer player(
-                session.Application().GetInput(), App::AutoplayPolicy::Careful,
-                [&](const App::AutoplayEvent& event)
-                {
-                    if (event.What == App::AutoplayEvent::Kind::LevelStarted)
-                    {
-                        started = Clock::now();
-                    }
-                    else if (event.What == App::AutoplayEvent::Kind::Victory ||
-                             event.What == App::AutoplayEvent::Kind::Defeat)
-                    {
-                        wall = std::chrono::duration<double>(Clock::now() - started).count();
-                        simulated = event.Seconds;
-                    }
-                });
-            for (int frame = 0; !wall.has_value() && frame < 60 * 60; ++frame)
-            {
-                player.Update();
-                session.Tick(App::FixedFrameDelta);
-            }
-            if (wall.has_value())
-            {
-                levelFigures.InProcessPerWall.push_back({state.iterations(), simulated / *wall});
-                ++levelFigures.InProcessOutcomes[player.HasWon() ? "won" : "lost"];
-            }
+            state.SkipWithError(("the in-process play of " + level + " gave no summary").c_str());
+            return;
         }
-        Engine::Time::SetTimeScale(1.0f);
+        levelFigures.InProcessPerWall.push_back({state.iterations(), summary->Simulated / summary->Wall});
+        ++levelFigures.InProcessOutcomes[summary->Outcome];
     }
 }
 
@@ -184,6 +196,19 @@ std::string Outcomes(const std::map<std::string, int>& outcomes)
 
 int main(int argc, char** argv)
 {
+    // A child run of InProcess: one level, its summary line as the executable prints it.
+    if (argc == 2 && std::string(argv[1]).starts_with("--play-here="))
+    {
+        const std::string level = std::string(argv[1]).substr(12);
+        const auto summary = PlayHere(level);
+        if (!summary.has_value())
+        {
+            return 1;
+        }
+        std::printf("%s: %s, 0 deliveries, %.1f s simulated, %.6f s wall\n", level.c_str(),
+                    summary->Outcome.c_str(), summary->Simulated, summary->Wall);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {

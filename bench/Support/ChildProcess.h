@@ -1,6 +1,6 @@
-// Runs the executable the build made (LATTE_EXECUTABLE) as a child process and waits for it,
-// for benchmarks that measure the real program end to end. The result owns its copy of the
-// child's standard output; standard error is thrown away.
+// Runs a program (the executable the build made, LATTE_EXECUTABLE, or the benchmark itself) as a
+// child process and waits for it, for benchmarks that measure a real process end to end. The
+// result owns its copy of the child's standard output; standard error is thrown away.
 #pragma once
 
 #include <fcntl.h>
@@ -24,9 +24,8 @@ struct ChildRun
     std::string Output;     // standard output, when asked for
 };
 
-inline ChildRun RunExecutable(const std::vector<std::string>& arguments, bool keepOutput)
+inline ChildRun RunProgram(std::string program, const std::vector<std::string>& arguments, bool keepOutput)
 {
-    std::string program = LATTE_EXECUTABLE;
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv{program.data()};
     for (std::string& argument : copies)
@@ -77,6 +76,11 @@ inline ChildRun RunExecutable(const std::vector<std::string>& arguments, bool ke
     posix_spawn_file_actions_destroy(&actions);
     run.Succeeded = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+inline ChildRun RunExecutable(const std::vector<std::string>& arguments, bool keepOutput)
+{
+    return RunProgram(LATTE_EXECUTABLE, arguments, keepOutput);
 }
 
 } // namespace Bench
