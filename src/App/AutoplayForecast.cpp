@@ -196,6 +196,12 @@ bool AutoplayForecast::LeadsToCounter(const Path* belt, std::vector<const Path*>
 
 bool AutoplayForecast::IsWayClear(const CupCourse& mover, const std::vector<CupCourse>& others)
 {
+    return !FirstTouch(mover, others).has_value();
+}
+
+std::optional<float> AutoplayForecast::FirstTouch(const CupCourse& mover,
+                                                  const std::vector<CupCourse>& others)
+{
     float until = mover.Duration();
     for (const CupCourse& other : others)
     {
@@ -208,7 +214,7 @@ bool AutoplayForecast::IsWayClear(const CupCourse& mover, const std::vector<CupC
         const auto at = mover.PositionAt(t, moverBlind);
         if (!at.has_value())
         {
-            return true;
+            return std::nullopt;
         }
         for (const CupCourse& other : others)
         {
@@ -216,11 +222,11 @@ bool AutoplayForecast::IsWayClear(const CupCourse& mover, const std::vector<CupC
             const auto there = other.PositionAt(t, otherBlind);
             if (there.has_value() && (moverBlind || otherBlind) && FlatDistance(*at, *there) < ClearDistance)
             {
-                return false;
+                return t;
             }
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace App

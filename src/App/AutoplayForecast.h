@@ -83,6 +83,8 @@ public:
 
     // Whether `mover` can ride its course without touching any of `others` while either is blind.
     static bool IsWayClear(const CupCourse& mover, const std::vector<CupCourse>& others);
+    // Seconds from now until `mover` first touches one of `others` with either blind, if it does.
+    static std::optional<float> FirstTouch(const CupCourse& mover, const std::vector<CupCourse>& others);
 
 private:
     bool LeadsToCounter(const Game::PathSystem::Scripts::Path* belt,

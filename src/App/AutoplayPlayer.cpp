@@ -57,6 +57,9 @@ constexpr std::int64_t FramesUntilAPressIsLost = 8;
 // Cups standing closer than this behind a cup that sees them hold while it holds (their own
 // sensors keep them there): a sensor reaches 0.69 ahead of a cup's centre, to the next cup's back.
 constexpr float QueueSpacing = 0.95f;
+// A cup about to be run into where it waits is let go even when its way is not clear, this
+// long (plus the press's frames) before it would be hit: waiting any longer loses for sure.
+constexpr float LastMomentSeconds = 0.5f;
 
 Engine::Camera* GameCamera()
 {
@@ -272,6 +275,11 @@ void AutoplayPlayer::WatchPending()
                                         PathAgent::WaitingPointRadius;
                       if (!pending.IsSwitch && left)
                       {
+                          if (SeenCup* seen = Seen(*cup))
+                          {
+                              seen->LetGoOn = Engine::Ref<Path>(cup->Path());
+                              seen->LetGoAt = pending.WaitedAt;
+                          }
                           Report(AutoplayEvent::Kind::Released,
                                  fmt::format("cup {} released at {}", number, pending.Where));
                           return true;
@@ -325,7 +333,8 @@ std::vector<AutoplayPlayer::Offer> AutoplayPlayer::CollectOffers() const
     {
         CoffeeWaitZone* zone = zoneRef.Get();
         Coffee* cup = zone != nullptr ? zone->WaitingCoffee() : nullptr;
-        if (cup == nullptr || cup->IsHandedOver() || cup->HasCrashed() || HasPending(*cup))
+        // A cup let go rolls on while its button shrinks away: there is nothing to press for it.
+        if (cup == nullptr || cup->IsHandedOver() || cup->HasCrashed() || cup->IsMoving() || HasPending(*cup))
         {
             continue;
         }
@@ -417,61 +426,64 @@ const AutoplayPlayer::Offer* AutoplayPlayer::Choose(const std::vector<Offer>& of
             candidates.push_back(&offer);
         }
     }
-    // The cup that has been on the line longest goes first.
+    // The cup that has been on the line longest goes first, unless another would be run into
+    // where it waits. A cup whose way is not clear waits, unless waiting is no better.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Offer* a, const Offer* b) { return a->CupNumber < b->CupNumber; });
+    const float lastMoment =
+        static_cast<float>(FramesUntilAPressActs + 1) * Engine::Time::DeltaTime() + LastMomentSeconds;
+    const Offer* firstClear = nullptr;
+    const Offer* lastResort = nullptr;
     for (const Offer* offer : candidates)
     {
-        if (IsWayClear(*offer))
+        const bool clear = IsWayClear(*offer);
+        const auto runInto = TimeUntilRunInto(*offer);
+        if (clear && runInto.has_value())
         {
             return offer;
         }
+        firstClear = firstClear == nullptr && clear ? offer : firstClear;
+        lastResort =
+            lastResort == nullptr && runInto.has_value() && *runInto < lastMoment ? offer : lastResort;
     }
-    return nullptr;
+    return firstClear != nullptr ? firstClear : lastResort;
 }
 
-bool AutoplayPlayer::IsWayClear(const Offer& offer) const
+std::optional<CupCourse> AutoplayPlayer::CourseIfPressed(const Offer& offer) const
 {
     const Coffee* cup = offer.Cup.Get();
-    const BeltPlan* from = cup != nullptr ? _forecast.PlanOf(cup->Path()) : nullptr;
-    if (from == nullptr)
+    if (cup == nullptr || _forecast.PlanOf(cup->Path()) == nullptr)
     {
-        return false;
+        return std::nullopt;
     }
-    const float delay = static_cast<float>(FramesUntilAPressActs) * Engine::Time::DeltaTime();
-    CupCourse mover;
-    mover.Speed = cup->Speed();
-    mover.StartDelay = delay;
-    mover.Blind = !cup->DetectionEnabled();
-    if (offer.IsSwitch)
+    CupCourse course;
+    course.Speed = cup->Speed();
+    course.StartDelay = static_cast<float>(FramesUntilAPressActs) * Engine::Time::DeltaTime();
+    course.Blind = !cup->DetectionEnabled();
+    course.Plan = offer.IsSwitch ? _forecast.PlanOf(offer.Toward.Get()) : _forecast.PlanOf(cup->Path());
+    if (course.Plan == nullptr)
     {
-        mover.Plan = _forecast.PlanOf(offer.Toward.Get());
-        if (mover.Plan == nullptr)
-        {
-            return false;
-        }
-        mover.From = 0.0f;
+        return std::nullopt;
     }
-    else
-    {
-        mover.Plan = from;
-        mover.From = cup->CurrentPosition();
-    }
-    mover.Hold = std::min(mover.Plan->NextStop(mover.From + PathAgent::WaitingPointRadius + 0.01f),
-                          mover.Plan->Length);
+    course.From = offer.IsSwitch ? 0.0f : cup->CurrentPosition();
+    course.Hold = std::min(course.Plan->NextStop(PastStopAt(course.From)), course.Plan->Length);
+    return course;
+}
 
+std::vector<CupCourse> AutoplayPlayer::CoursesAround(const Coffee& cup, float startDelay) const
+{
     struct Follower
     {
         CupCourse Course;
         float Distance;
     };
     std::vector<CupCourse> others;
-    std::vector<Follower> queue; // sighted cups behind this one on its belt, held by it
-    const float at = cup->CurrentPosition();
+    std::vector<Follower> queue; // cups behind this one on its belt that see it
+    const float at = cup.CurrentPosition();
     for (const SeenCup& seen : _cups)
     {
         const Coffee* other = seen.Cup.Get();
-        if (other == nullptr || other == cup)
+        if (other == nullptr || other == &cup)
         {
             continue;
         }
@@ -480,7 +492,7 @@ bool AutoplayPlayer::IsWayClear(const Offer& offer) const
         {
             continue;
         }
-        if (cup->DetectionEnabled() && other->DetectionEnabled() && other->Path() == cup->Path() &&
+        if (cup.DetectionEnabled() && other->DetectionEnabled() && other->Path() == cup.Path() &&
             !course->StandsAt.has_value() && other->CurrentPosition() < at)
         {
             queue.push_back({*course, other->CurrentPosition()});
@@ -492,7 +504,7 @@ bool AutoplayPlayer::IsWayClear(const Offer& offer) const
     std::sort(queue.begin(), queue.end(),
               [](const Follower& a, const Follower& b) { return a.Distance > b.Distance; });
     float leader = at;
-    float leaderDelay = delay;
+    float leaderDelay = startDelay;
     for (Follower& follower : queue)
     {
         if (leader - follower.Distance <= QueueSpacing)
@@ -503,7 +515,23 @@ bool AutoplayPlayer::IsWayClear(const Offer& offer) const
         }
         others.push_back(follower.Course);
     }
-    return AutoplayForecast::IsWayClear(mover, others);
+    return others;
+}
+
+bool AutoplayPlayer::IsWayClear(const Offer& offer) const
+{
+    const auto mover = CourseIfPressed(offer);
+    return mover.has_value() &&
+           AutoplayForecast::IsWayClear(*mover, CoursesAround(*offer.Cup, mover->StartDelay));
+}
+
+std::optional<float> AutoplayPlayer::TimeUntilRunInto(const Offer& offer) const
+{
+    const Coffee& cup = *offer.Cup;
+    CupCourse waiting;
+    waiting.StandsAt = cup.GetTransform().Position();
+    waiting.Blind = !cup.DetectionEnabled();
+    return AutoplayForecast::FirstTouch(waiting, CoursesAround(cup, AutoplayForecast::Horizon));
 }
 
 std::optional<CupCourse> AutoplayPlayer::CourseOf(const Coffee& cup) const
@@ -524,8 +552,14 @@ std::optional<CupCourse> AutoplayPlayer::CourseOf(const Coffee& cup) const
     }
     course.Plan = plan;
     course.From = cup.CurrentPosition();
-    // A cup holds at a stop from the step that begins within the stop's radius of it.
+    // A cup holds at a stop from the step that begins within the stop's radius of it, unless
+    // the player has let it go from there.
     float after = course.From - PathAgent::WaitingPointRadius;
+    if (const SeenCup* seen = Seen(cup);
+        seen != nullptr && seen->LetGoOn && seen->LetGoOn.Get() == cup.Path())
+    {
+        after = std::max(after, PastStopAt(seen->LetGoAt));
+    }
     const auto pending = std::find_if(_pending.begin(), _pending.end(),
                                       [&](const Pending& press) { return press.Cup.Get() == &cup; });
     if (pending != _pending.end())
@@ -560,6 +594,7 @@ void AutoplayPlayer::Take(const Offer& offer)
     pending.Toward = offer.Toward;
     pending.IsSwitch = offer.IsSwitch;
     pending.WaitingPoint = cup->GetTransform().Position();
+    pending.WaitedAt = cup->CurrentPosition();
     pending.Where = offer.Where;
     pending.PressedInFrame = Engine::Time::FrameCount();
     _pending.push_back(std::move(pending));
@@ -615,9 +650,22 @@ void AutoplayPlayer::Report(AutoplayEvent::Kind what, std::string text)
 
 int AutoplayPlayer::NumberOf(const Coffee& cup) const
 {
+    const SeenCup* seen = Seen(cup);
+    return seen != nullptr ? seen->Number : 0;
+}
+
+const AutoplayPlayer::SeenCup* AutoplayPlayer::Seen(const Coffee& cup) const
+{
     const auto seen = std::find_if(_cups.begin(), _cups.end(),
                                    [&](const SeenCup& known) { return known.Cup.Get() == &cup; });
-    return seen != _cups.end() ? seen->Number : 0;
+    return seen != _cups.end() ? &*seen : nullptr;
+}
+
+AutoplayPlayer::SeenCup* AutoplayPlayer::Seen(const Coffee& cup)
+{
+    const auto seen = std::find_if(_cups.begin(), _cups.end(),
+                                   [&](const SeenCup& known) { return known.Cup.Get() == &cup; });
+    return seen != _cups.end() ? &*seen : nullptr;
 }
 
 bool AutoplayPlayer::HasPending(const Coffee& cup) const

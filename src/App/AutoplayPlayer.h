@@ -109,6 +109,9 @@ private:
         Engine::Ref<Game::PathSystem::Scripts::Path> Belt;
         bool HandedOver = false;
         bool Crashed = false;
+        // Where the player last let it go: the stop there is behind it.
+        Engine::Ref<Game::PathSystem::Scripts::Path> LetGoOn;
+        float LetGoAt = 0.0f;
     };
     // A press the player has made for a cup whose effect it has not seen yet.
     struct Pending
@@ -117,6 +120,7 @@ private:
         Engine::Ref<Game::PathSystem::Scripts::Path> Toward; // a switch: the belt it was sent to
         bool IsSwitch = false;
         glm::vec3 WaitingPoint{0.0f}; // where it waited when the button was pressed
+        float WaitedAt = 0.0f;        // the same, as a distance along its belt
         std::string Where;            // the zone's name
         std::int64_t PressedInFrame = 0;
     };
@@ -139,7 +143,14 @@ private:
     void CollectSwitchOffers(Game::CoffeeSystem::Scripts::CoffeeWaitZone& zone,
                              std::vector<Offer>& offers) const;
     const Offer* Choose(const std::vector<Offer>& offers) const;
+    // Where the offer's cup would go if the button were pressed now, and the other cups'
+    // courses meanwhile (those queued behind it held until `startDelay`).
+    std::optional<CupCourse> CourseIfPressed(const Offer& offer) const;
+    std::vector<CupCourse> CoursesAround(const Game::CoffeeSystem::Scripts::Coffee& cup,
+                                         float startDelay) const;
     bool IsWayClear(const Offer& offer) const;
+    // Seconds until another cup runs into the offer's cup if it stays where it waits, if one will.
+    std::optional<float> TimeUntilRunInto(const Offer& offer) const;
     std::optional<CupCourse> CourseOf(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
     void Take(const Offer& offer);
     // Puts the finger down on the button; false when it is not on screen.
@@ -148,6 +159,8 @@ private:
     bool IsUncovered(Engine::UI::Button& button, const glm::vec2& point);
     void Report(AutoplayEvent::Kind what, std::string text);
     int NumberOf(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
+    const SeenCup* Seen(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
+    SeenCup* Seen(const Game::CoffeeSystem::Scripts::Coffee& cup);
     bool HasPending(const Game::CoffeeSystem::Scripts::Coffee& cup) const;
 
     Engine::Input& _fingers;

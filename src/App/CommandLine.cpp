@@ -73,7 +73,7 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
     cli.add_flag("--all-levels", options.AllLevels,
                  "With --autoplay: play every level of the catalogue in order, from the first");
     auto* speed =
-        cli.add_option("--speed", options.Speed, "With --autoplay: run game time N times as fast (1 to 60)");
+        cli.add_option("--speed", options.Speed, "With --autoplay: run game time N times as fast (1 to 20)");
     auto* frames = cli.add_option("--frames", options.Frames, "Frames to run headless before exiting")
                        ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", assetsDir, "Folder of the game's content")->check(CLI::ExistingDirectory);
@@ -159,7 +159,7 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
         }
         if (options.Speed < MinSpeed || options.Speed > MaxSpeed)
         {
-            return CommandLineExit{2, Refusal("--speed takes a whole factor from 1 to 60")};
+            return CommandLineExit{2, Refusal("--speed takes a whole factor from 1 to 20")};
         }
     }
     if (options.Autoplay && options.RunMode == Mode::Headless && frames->count() > 0)

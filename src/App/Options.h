@@ -41,7 +41,7 @@ struct Options
 };
 
 inline constexpr int MinSpeed = 1;
-inline constexpr int MaxSpeed = 60;
+inline constexpr int MaxSpeed = 20;
 
 // The content folder the options name, or the checkout's assets folder.
 std::filesystem::path AssetsRoot(const Options& options);

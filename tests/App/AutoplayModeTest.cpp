@@ -137,7 +137,7 @@ TEST_F(AutoplayModeTest, WinsEveryCatalogueLevelInOrderAndTheSaveRecordsEachWin)
 {
     const auto catalogue = Catalogue(Testing::RealAssets());
     ASSERT_GE(catalogue.size(), 2u);
-    const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 30" + Folders());
+    const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 20" + Folders());
     EXPECT_EQ(run.ExitCode, 0) << run.Output << run.ErrorOutput;
 
     const auto summaries = Summaries(run.Output);
@@ -219,7 +219,7 @@ TEST_F(AutoplayModeTest, ALevelWhoseCupsCannotReachTheCounterTimesOutAndEndsTheR
     ASSERT_TRUE(spoiled) << "the second level has no switch to spoil any more";
     WriteJson(level, content);
 
-    const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 60" + Folders(assets));
+    const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 20" + Folders(assets));
     EXPECT_EQ(run.ExitCode, 1) << run.Output << run.ErrorOutput;
     const auto summaries = Summaries(run.Output);
     ASSERT_EQ(summaries.size(), 2u) << run.Output;

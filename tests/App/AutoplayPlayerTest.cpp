@@ -38,10 +38,10 @@ Json ReadJson(const fs::path& file)
     return Json::parse(stream);
 }
 
-// Catalogued levels in which two belts run on together, fed at the same moment: they share a
-// waypoint that is not where either begins (a switch's branches begin together, which is a
-// fork, not a merge), and the level spawns a cup on every belt at once. (Cups fed one after
-// the other, a spawn interval apart, never reach a merge together.)
+// Catalogued levels in which two belts run on together: they share a waypoint that is not where
+// either begins (a switch's branches begin together, which is a fork, not a merge). Levels that
+// draw their cups' belts at random are left out: whether two careless releases meet there
+// depends on the draw.
 std::vector<std::string> LevelsWithMerges()
 {
     const fs::path assets = Testing::RealAssets();
@@ -51,7 +51,7 @@ std::vector<std::string> LevelsWithMerges()
     {
         const std::string name = entry["LevelName"].get<std::string>();
         const fs::path file = assets / "Levels" / (name + ".json");
-        if (entry["SpawnType"] != "Simultaneously" || !fs::exists(file))
+        if (entry["SpawnType"] == "Random" || !fs::exists(file))
         {
             continue;
         }
@@ -96,7 +96,7 @@ class AutoplayPlayerTest : public Testing::GameFixture
 {
 protected:
     // Game time runs this many times as fast as real time, at 60 frames a second.
-    float Speed = 30.0f;
+    float Speed = 20.0f;
 
     void SetUp() override {}
     void TearDown() override
@@ -207,8 +207,9 @@ class CarelessPlayerTest : public AutoplayPlayerTest, public ::testing::WithPara
 
 TEST_P(CarelessPlayerTest, CrashesWhereBeltsMerge)
 {
-    // At the game's own pace "the moment a button shows" is within the two frames a tap takes.
-    Speed = 1.0f;
+    // Near the game's own pace, so that "the moment a button shows" is within the two frames a
+    // tap takes, a twelfth of a second of game time each.
+    Speed = 5.0f;
     Boot(GetParam());
     std::vector<AutoplayEvent> events;
     AutoplayPlayer player(App->GetInput(), AutoplayPolicy::Careless, Recorder(events));
@@ -219,7 +220,8 @@ TEST_P(CarelessPlayerTest, CrashesWhereBeltsMerge)
     EXPECT_GE(Count(events, AutoplayEvent::Kind::Released) + Count(events, AutoplayEvent::Kind::Routed), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, CarelessPlayerTest, ::testing::ValuesIn(LevelsWithMerges()));
+INSTANTIATE_TEST_SUITE_P(Catalogue, CarelessPlayerTest, ::testing::ValuesIn(LevelsWithMerges()),
+                         [](const ::testing::TestParamInfo<std::string>& level) { return level.param; });
 
 TEST(AutoplayCatalogueTest, SomeLevelsMerge)
 {

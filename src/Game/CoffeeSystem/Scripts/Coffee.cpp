@@ -14,6 +14,7 @@
 #include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
 #include "Game/Cpi/CpiManager.h"
+#include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 namespace Game::CoffeeSystem::Scripts
@@ -179,6 +180,13 @@ void Coffee::RequestDefeat()
         manager && !manager->IsDestroying())
     {
         manager->RequestLevelEnd(DefeatPopupKey);
+        return;
+    }
+    // While the scene restarts its level has ended and the cups still rolling go with it: their
+    // crash must not greet the next level with a defeat.
+    if (GameSystem::Scripts::CustomSceneManager::IsRestarting())
+    {
+        Engine::Log::Info("Coffee: a crash while the scene restarts ends nothing");
         return;
     }
     if (const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance())
