@@ -1,6 +1,6 @@
 // Speed of the headless built-in player: simulated seconds per wall second, level by level,
 // measured through the real executable. Each run is `latte-line --headless --autoplay --level L
-// --speed 60` (the fastest the command line allows) on a fresh data dir; the figure comes from
+// --speed N` (N the fastest the command line allows) on a fresh data dir; the figure comes from
 // the player's own summary line for the level ("L: won, N deliveries, S s simulated, W s wall"),
 // so it covers the level from its start to its end and not the process's boot. That line gives
 // wall seconds to 0.01 s only, too coarse for levels played in a few hundredths, so the launch to
@@ -39,7 +39,7 @@
 namespace
 {
 
-constexpr int Speed = 60;
+constexpr int Speed = App::MaxSpeed; // the fastest the command line allows
 constexpr double GoalSimulatedPerWall = 1000.0;
 
 struct LevelSummary
