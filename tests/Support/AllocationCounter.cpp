@@ -68,29 +68,55 @@ void* operator new[](std::size_t size, std::align_val_t alignment)
 {
     return AllocateAligned(size, alignment);
 }
-// The library asks for temporary buffers (std::stable_sort) with the nothrow form and frees
-// them with plain delete: left to the sanitizer's own nothrow new, that pair would not match.
+// The non-throwing forms too (std::stable_sort's buffer uses them): left to the library, they
+// would pair its allocator with the free above.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    Count();
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    Count();
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     try
     {
-        return Allocate(size);
+        return AllocateAligned(size, alignment);
     }
     catch (const std::bad_alloc&)
     {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     try
     {
-        return Allocate(size);
+        return AllocateAligned(size, alignment);
     }
     catch (const std::bad_alloc&)
     {
         return nullptr;
     }
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    Release(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    Release(memory);
+}
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    Release(memory);
+}
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    Release(memory);
 }
 void operator delete(void* memory) noexcept
 {

@@ -277,26 +277,60 @@ DrawnSprite LatteSwirl()
 {
     SpritePainter painter = CupTop();
     // An Archimedean spiral as a polyline, stroked with a width that grows outwards.
-    std::vector<glm::vec3> spiral; // x, y, half width
+    struct Segment
+    {
+        glm::vec2 A, B;
+        float HalfWidth;
+        glm::vec2 Min, Max; // the box beyond which the stroke gives a pixel no coverage
+    };
+    std::vector<Segment> spiral;
     constexpr int Steps = 160;
     constexpr float Turns = 3.2f;
+    glm::vec3 previous{0.0f};
     for (int i = 0; i <= Steps; ++i)
     {
         const float t = static_cast<float>(i) / Steps;
         const float angle = t * Turns * 2.0f * std::numbers::pi_v<float>;
         const float radius = 3.0f + t * 42.0f;
-        spiral.emplace_back(CupCentre.x + radius * std::cos(angle), CupCentre.y + radius * std::sin(angle),
-                            1.5f + t * 3.5f);
+        const glm::vec3 point(CupCentre.x + radius * std::cos(angle), CupCentre.y + radius * std::sin(angle),
+                              1.5f + t * 3.5f);
+        if (i > 0)
+        {
+            const glm::vec2 a(previous);
+            const glm::vec2 b(point);
+            const float halfWidth = (previous.z + point.z) * 0.5f;
+            // Coverage needs a distance under half a pixel; a pixel outside this box is farther.
+            const float reach = halfWidth + 1.0f;
+            spiral.push_back({a, b, halfWidth, glm::min(a, b) - reach, glm::max(a, b) + reach});
+        }
+        previous = point;
     }
+    // The painter walks rows top to bottom, so each row first keeps the segments its box reaches:
+    // the same distances where a pixel is covered, for a small part of the work.
+    std::vector<const Segment*> row;
+    float rowY = -1.0f;
     painter.Fill(InCup(
                      [&](glm::vec2 p)
                      {
-                         float d = 1e9f;
-                         for (std::size_t i = 1; i < spiral.size(); ++i)
+                         if (p.y != rowY)
                          {
-                             const glm::vec3& a = spiral[i - 1];
-                             const glm::vec3& b = spiral[i];
-                             d = std::min(d, Sdf::Capsule(p, glm::vec2(a), glm::vec2(b), (a.z + b.z) * 0.5f));
+                             rowY = p.y;
+                             row.clear();
+                             for (const Segment& segment : spiral)
+                             {
+                                 if (p.y >= segment.Min.y && p.y <= segment.Max.y)
+                                 {
+                                     row.push_back(&segment);
+                                 }
+                             }
+                         }
+                         float d = 1e9f;
+                         for (const Segment* segment : row)
+                         {
+                             if (p.x >= segment->Min.x && p.x <= segment->Max.x)
+                             {
+                                 d = std::min(d, Sdf::Capsule(p, segment->A, segment->B, segment->HalfWidth));
+                             }
                          }
                          return d;
                      }),

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -61,6 +63,51 @@ public:
     bool WorldSpace;
     const Engine::Render::Texture* Source = nullptr;
     int Builds = 0;
+};
+
+// Several rectangles in one untextured command, drawn in the order given.
+class QuadsSource : public Engine::Render::CanvasDrawSource
+{
+public:
+    static constexpr float Lean = 6.0f; // pixels the top edge stands right of the bottom one
+    struct Quad
+    {
+        glm::vec4 Rect;
+        glm::u8vec4 Color;
+    };
+    explicit QuadsSource(std::vector<Quad> quads) : Quads(std::move(quads))
+    {
+        Engine::Render::CanvasDrawSource::Registered().push_back(this);
+    }
+    ~QuadsSource() override
+    {
+        auto& registered = Engine::Render::CanvasDrawSource::Registered();
+        registered.erase(std::remove(registered.begin(), registered.end(), this), registered.end());
+    }
+
+    void BuildDrawList(Engine::Render::DrawList& list, const Engine::Render::RenderView&) override
+    {
+        const auto firstIndex = static_cast<std::uint32_t>(list.Indices.size());
+        for (const Quad& quad : Quads)
+        {
+            const auto first = static_cast<std::uint32_t>(list.Vertices.size());
+            const glm::vec4& r = quad.Rect;
+            // Leaning a little, as world triangles do: SDL fills an upright rectangle another way.
+            for (const glm::vec2 corner : {glm::vec2(r.x + Lean, r.y), glm::vec2(r.x + r.z + Lean, r.y),
+                                           glm::vec2(r.x + r.z, r.y + r.w), glm::vec2(r.x, r.y + r.w)})
+            {
+                list.Vertices.push_back({corner, quad.Color, {0.0f, 0.0f}});
+            }
+            list.Indices.insert(list.Indices.end(),
+                                {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+        list.Commands.push_back(
+            {nullptr, firstIndex, static_cast<std::uint32_t>(Quads.size() * 6), {0.0f, 0.0f, -1.0f, 0.0f}});
+    }
+    int SortOrder() const override { return 0; }
+    bool IsWorldSpace() const override { return false; }
+
+    std::vector<Quad> Quads;
 };
 
 class RendererTest : public RenderFixture
@@ -148,6 +195,44 @@ TEST_F(RendererTest, CanvasesDrawWorldSpaceFirstThenOverlaysBySortOrder)
     top.Order = -5;
     Run(1);
     EXPECT_EQ(Renderer->ReadPixel(120, 120), glm::u8vec4(255, 0, 0, 255));
+}
+
+// Opaque triangles are drawn unblended, translucent ones blended, in one command's order.
+TEST_F(RendererTest, TranslucentTrianglesBlendAndLaterOnesCoverEarlierOnesWithinOneCommand)
+{
+    const glm::u8vec4 red{255, 0, 0, 255};
+    const glm::u8vec4 halfWhite{255, 255, 255, 128};
+    const glm::u8vec4 green{0, 255, 0, 255};
+    QuadsSource quads({{{100.0f, 100.0f, 100.0f, 100.0f}, red},
+                       {{150.0f, 100.0f, 100.0f, 100.0f}, halfWhite},
+                       {{230.0f, 100.0f, 100.0f, 100.0f}, green},
+                       {{300.0f, 100.0f, 100.0f, 100.0f}, halfWhite}});
+    Run(1);
+    const auto within2 = [](glm::u8vec4 pixel, glm::ivec3 expected)
+    { return glm::all(glm::lessThanEqual(glm::abs(glm::ivec3(pixel) - expected), glm::ivec3(2))); };
+    const glm::ivec3 background(Background);
+    const glm::ivec3 whiteOverRed = (glm::ivec3(255) + glm::ivec3(255, 0, 0)) / 2;
+    const glm::ivec3 whiteOverBackground = (glm::ivec3(255) + background) / 2;
+    const glm::ivec3 whiteOverGreen = (glm::ivec3(255) + glm::ivec3(0, 255, 0)) / 2;
+    const struct
+    {
+        int X;
+        glm::ivec3 Expected;
+        const char* What;
+    } cases[] = {
+        {120, {255, 0, 0}, "opaque red alone"},
+        {170, whiteOverRed, "half white over red"},
+        {215, whiteOverBackground, "half white over the background"},
+        {240, {0, 255, 0}, "opaque green drawn after the half white covers it"},
+        {320, whiteOverGreen, "half white drawn after the green blends over it"},
+        {380, whiteOverBackground, "half white past the green"},
+    };
+    for (const auto& sample : cases)
+    {
+        const glm::u8vec4 pixel = Renderer->ReadPixel(sample.X, 150);
+        EXPECT_PRED2(within2, pixel, sample.Expected) << sample.What << ": got (" << int(pixel.r) << ", "
+                                                      << int(pixel.g) << ", " << int(pixel.b) << ")";
+    }
 }
 
 TEST_F(RendererTest, ATexturedCommandDrawsItsPixelsAndDeadTexturesLeaveTheCache)

@@ -173,6 +173,11 @@ void RendererBackend::Draw(const DrawList& list)
             SDL_RenderSetClipRect(_renderer, nullptr);
             clipped = false;
         }
+        if (texture == nullptr)
+        {
+            DrawUntextured(list, command);
+            continue;
+        }
         SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, sizeof(Vertex),
                               reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
                               &vertices->Uv.x, sizeof(Vertex), vertexCount,
@@ -183,6 +188,49 @@ void RendererBackend::Draw(const DrawList& list)
     {
         SDL_RenderSetClipRect(_renderer, nullptr);
     }
+}
+
+// SDL's software renderer blends a triangle by filling a temporary surface the size of its
+// bounding box and blending all of that over the frame; an opaque triangle drawn without
+// blending is written straight in, with the same pixels. So the command is drawn as runs of
+// consecutive triangles, opaque ones unblended, keeping their order (the world is painted back
+// to front).
+void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& command)
+{
+    const Vertex* vertices = list.Vertices.data();
+    const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
+    const auto opaque = [&](std::uint32_t triangle)
+    {
+        const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
+        return vertices[corner[0]].Color.a == 255 && vertices[corner[1]].Color.a == 255 &&
+               vertices[corner[2]].Color.a == 255;
+    };
+    const auto drawRun = [&](std::uint32_t first, std::uint32_t end, bool opaqueRun)
+    {
+        SDL_SetRenderDrawBlendMode(_renderer, opaqueRun ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometryRaw(_renderer, nullptr, &vertices->Position.x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                              &vertices->Uv.x, sizeof(Vertex), static_cast<int>(list.Vertices.size()),
+                              indices + static_cast<std::size_t>(first) * 3,
+                              static_cast<int>((end - first) * 3), sizeof(std::uint32_t));
+    };
+    const std::uint32_t triangles = command.IndexCount / 3;
+    std::uint32_t runStart = 0;
+    bool runOpaque = triangles > 0 && opaque(0);
+    for (std::uint32_t triangle = 1; triangle < triangles; ++triangle)
+    {
+        if (const bool isOpaque = opaque(triangle); isOpaque != runOpaque)
+        {
+            drawRun(runStart, triangle, runOpaque);
+            runStart = triangle;
+            runOpaque = isOpaque;
+        }
+    }
+    if (triangles > 0)
+    {
+        drawRun(runStart, triangles, runOpaque);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void RendererBackend::Finish()

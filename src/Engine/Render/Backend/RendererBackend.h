@@ -44,6 +44,7 @@ private:
         std::uint64_t Version = 0;
     };
     SDL_Texture* Upload(const Texture& texture);
+    void DrawUntextured(const DrawList& list, const DrawCommand& command);
 
     SDL_Renderer* _renderer;
     SDL_Surface* _surface;
