@@ -134,7 +134,7 @@ private:
     void Summarise(const std::string& outcome) const
     {
         const double wall = std::chrono::duration<double>(Clock::now() - _levelWallStart).count();
-        std::cout << fmt::format("{}: {}, {} deliveries, {:.1f} s simulated, {:.2f} s wall\n",
+        std::cout << fmt::format("{}: {}, {} deliveries, {:.1f} s simulated, {:.3f} s wall\n",
                                  _player.Level(), outcome, _player.Deliveries(), _player.LevelSeconds(),
                                  wall);
     }

@@ -63,7 +63,7 @@ struct Summary
     double Simulated = 0.0;
 };
 
-// "Level003: won, 4 deliveries, 20.8 s simulated, 0.07 s wall"
+// "Level003: won, 4 deliveries, 20.8 s simulated, 0.071 s wall"
 std::vector<Summary> Summaries(const std::string& output)
 {
     static const std::regex line(
