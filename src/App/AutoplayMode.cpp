@@ -167,25 +167,14 @@ int RunAutoplay(const Options& options)
     try
     {
         GameSession session(options, SaveData::DataDir);
-        if (!ApplyLevelOption(options, session.Application()))
+        if (const auto stop = StartHeadlessRun(options, session))
         {
-            return 2;
-        }
-        // A run whose progress cannot be kept is a failed run, not one to play on.
-        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
-        {
-            std::cerr << "latte-line: " << *failure << "\n";
-            return 1;
+            return *stop;
         }
         ApplyAutoplaySpeed(options, session.Application());
         HeadlessRun run(options, session);
         const int code = run.Play();
-        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
-        {
-            std::cerr << "latte-line: " << *failure << "\n";
-            return 1;
-        }
-        return code;
+        return ProgressKept() ? code : 1;
     }
     catch (const std::exception& error)
     {

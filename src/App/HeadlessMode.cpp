@@ -9,32 +9,50 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
 namespace App
 {
+
+std::optional<int> StartHeadlessRun(const Options& options, GameSession& session)
+{
+    if (!ApplyLevelOption(options, session.Application()))
+    {
+        return 2;
+    }
+    // A run whose progress cannot be kept is a failed run, not one to play on.
+    if (!ProgressKept())
+    {
+        return 1;
+    }
+    return std::nullopt;
+}
+
+bool ProgressKept()
+{
+    if (const auto failure = AttachedPreferences::PlayerRecordFailure())
+    {
+        std::cerr << "latte-line: " << *failure << "\n";
+        return false;
+    }
+    return true;
+}
 
 int RunHeadless(const Options& options)
 {
     try
     {
         GameSession session(options, SaveData::DataDir);
-        if (!ApplyLevelOption(options, session.Application()))
+        if (const auto stop = StartHeadlessRun(options, session))
         {
-            return 2;
-        }
-        // A run whose progress cannot be kept is a failed run, not one to play on.
-        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
-        {
-            std::cerr << "latte-line: " << *failure << "\n";
-            return 1;
+            return *stop;
         }
         for (int frame = 0; frame < options.Frames; ++frame)
         {
             session.Tick(FixedFrameDelta);
         }
-        if (const auto failure = AttachedPreferences::PlayerRecordFailure())
+        if (!ProgressKept())
         {
-            std::cerr << "latte-line: " << *failure << "\n";
             return 1;
         }
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();

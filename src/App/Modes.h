@@ -4,6 +4,7 @@
 
 #include "App/Options.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class Application;
 namespace App
 {
 
+class GameSession;
+
 int RunCheckAssets(const Options& options);
 int RunDumpSave(const Options& options);
 int RunResetPreferences(const Options& options);
@@ -23,6 +26,12 @@ int RunPlay(const Options& options);
 int RunScreenshot(const Options& options);
 // --headless --autoplay, and the window's answer when there is no display.
 int RunAutoplay(const Options& options);
+
+// Both headless runs open the same way: the --level choice applied and the saved record
+// found usable. Gives the exit code to stop with, or nothing when the run may play.
+std::optional<int> StartHeadlessRun(const Options& options, GameSession& session);
+// False, with the reason on standard error, once the run's progress can no longer be kept.
+bool ProgressKept();
 
 // --speed: game time runs options.Speed times as fast, with as many physics steps per frame
 // as that takes.
