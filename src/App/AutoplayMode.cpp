@@ -3,7 +3,6 @@
 // time, each frame --speed times 1/60 s of game time. One line per thing that happens, one
 // summary line per level. A level ends won when the player has pressed the victory popup's
 // button, lost at a crash or when it runs past a generous time limit.
-#include "App/AttachedPreferences.h"
 #include "App/AutoplayPlayer.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"
