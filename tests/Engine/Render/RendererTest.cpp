@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -233,6 +234,36 @@ TEST_F(RendererTest, TranslucentTrianglesBlendAndLaterOnesCoverEarlierOnesWithin
         EXPECT_PRED2(within2, pixel, sample.Expected) << sample.What << ": got (" << int(pixel.r) << ", "
                                                       << int(pixel.g) << ", " << int(pixel.b) << ")";
     }
+}
+
+// An opaque quad (two triangles) fills exactly the pixels whose centres lie inside it, left and
+// top edges in, right and bottom ones out: no pixel missed along the shared diagonal, none outside.
+TEST_F(RendererTest, AnOpaqueQuadCoversExactlyThePixelsWhoseCentresItHolds)
+{
+    const glm::u8vec4 red{255, 0, 0, 255};
+    const glm::vec4 rect{100.25f, 300.5f, 80.0f, 60.0f};
+    QuadsSource quads({{rect, red}});
+    Run(1);
+    const float lean = QuadsSource::Lean;
+    int wrong = 0;
+    std::string first;
+    for (int y = 296; y < 366; ++y)
+    {
+        const float centreY = static_cast<float>(y) + 0.5f;
+        const float shift = lean * (1.0f - (centreY - rect.y) / rect.w);
+        for (int x = 96; x < 194; ++x)
+        {
+            const float centreX = static_cast<float>(x) + 0.5f;
+            const bool inside = centreY >= rect.y && centreY < rect.y + rect.w && centreX >= rect.x + shift &&
+                                centreX < rect.x + rect.z + shift;
+            const glm::u8vec4 expected = inside ? red : Background;
+            if (Renderer->ReadPixel(x, y) != expected && wrong++ == 0)
+            {
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
 }
 
 TEST_F(RendererTest, ATexturedCommandDrawsItsPixelsAndDeadTexturesLeaveTheCache)

@@ -1,5 +1,6 @@
 #include "Engine/Render/Backend/RendererBackend.h"
 
+#include "Engine/Render/Backend/SurfaceTriangleFill.h"
 #include "Engine/Render/SdlLog.h"
 
 #include "Engine/Log/Log.h"
@@ -194,20 +195,37 @@ void RendererBackend::Draw(const DrawList& list)
 // bounding box and blending all of that over the frame; an opaque triangle drawn without
 // blending is written straight in, with the same pixels. So the command is drawn as runs of
 // consecutive triangles, opaque ones unblended, keeping their order (the world is painted back
-// to front).
+// to front). Off screen, opaque single-coloured triangles (the flat-shaded world) are filled
+// into the surface a span per row, after SDL has drawn what it was given before them.
 void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& command)
 {
+    enum class Run
+    {
+        Blended,
+        Opaque,
+        Spans,
+    };
     const Vertex* vertices = list.Vertices.data();
     const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
-    const auto opaque = [&](std::uint32_t triangle)
+    const auto kind = [&](std::uint32_t triangle)
     {
         const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
-        return vertices[corner[0]].Color.a == 255 && vertices[corner[1]].Color.a == 255 &&
-               vertices[corner[2]].Color.a == 255;
+        const glm::u8vec4 color = vertices[corner[0]].Color;
+        if (color.a != 255 || vertices[corner[1]].Color.a != 255 || vertices[corner[2]].Color.a != 255)
+        {
+            return Run::Blended;
+        }
+        const bool flat = vertices[corner[1]].Color == color && vertices[corner[2]].Color == color;
+        return flat && _surface != nullptr ? Run::Spans : Run::Opaque;
     };
-    const auto drawRun = [&](std::uint32_t first, std::uint32_t end, bool opaqueRun)
+    const auto drawRun = [&](std::uint32_t first, std::uint32_t end, Run run)
     {
-        SDL_SetRenderDrawBlendMode(_renderer, opaqueRun ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (run == Run::Spans)
+        {
+            FillRun(list, indices, first, end, command.Clip);
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(_renderer, run == Run::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometryRaw(_renderer, nullptr, &vertices->Position.x, sizeof(Vertex),
                               reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
                               &vertices->Uv.x, sizeof(Vertex), static_cast<int>(list.Vertices.size()),
@@ -216,21 +234,46 @@ void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& co
     };
     const std::uint32_t triangles = command.IndexCount / 3;
     std::uint32_t runStart = 0;
-    bool runOpaque = triangles > 0 && opaque(0);
+    Run runKind = triangles > 0 ? kind(0) : Run::Blended;
     for (std::uint32_t triangle = 1; triangle < triangles; ++triangle)
     {
-        if (const bool isOpaque = opaque(triangle); isOpaque != runOpaque)
+        if (const Run next = kind(triangle); next != runKind)
         {
-            drawRun(runStart, triangle, runOpaque);
+            drawRun(runStart, triangle, runKind);
             runStart = triangle;
-            runOpaque = isOpaque;
+            runKind = next;
         }
     }
     if (triangles > 0)
     {
-        drawRun(runStart, triangles, runOpaque);
+        drawRun(runStart, triangles, runKind);
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void RendererBackend::FillRun(const DrawList& list, const std::uint32_t* indices, std::uint32_t first,
+                              std::uint32_t end, const glm::vec4& clip)
+{
+    // SDL queues its draws; what it was given before this run must land first.
+    SDL_RenderFlush(_renderer);
+    const SDL_Rect whole{0, 0, _surface->w, _surface->h};
+    const SDL_Rect area = clip.z >= 0.0f ? SDL_Rect{static_cast<int>(clip.x), static_cast<int>(clip.y),
+                                                    static_cast<int>(clip.z), static_cast<int>(clip.w)}
+                                         : whole;
+    const bool locked = SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) == 0;
+    const Vertex* vertices = list.Vertices.data();
+    for (std::uint32_t triangle = first; triangle < end; ++triangle)
+    {
+        const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
+        const glm::u8vec4 color = vertices[corner[0]].Color;
+        FillTriangle(*_surface, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
+                     vertices[corner[2]].Position,
+                     SDL_MapRGBA(_surface->format, color.r, color.g, color.b, color.a));
+    }
+    if (locked)
+    {
+        SDL_UnlockSurface(_surface);
+    }
 }
 
 void RendererBackend::Finish()

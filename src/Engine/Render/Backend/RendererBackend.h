@@ -45,6 +45,9 @@ private:
     };
     SDL_Texture* Upload(const Texture& texture);
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
+    // Fills triangles [first, end) of `indices` into the off-screen surface, within `clip`.
+    void FillRun(const DrawList& list, const std::uint32_t* indices, std::uint32_t first, std::uint32_t end,
+                 const glm::vec4& clip);
 
     SDL_Renderer* _renderer;
     SDL_Surface* _surface;
