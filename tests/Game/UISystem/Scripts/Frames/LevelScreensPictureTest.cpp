@@ -164,19 +164,28 @@ TEST_F(LevelScreensPictureTest, TheVictoryPopupShowsItsCoinsAndTheBalanceAboveTh
     Run(34); // grown in, the coins have just left
     Keep("VictoryPopupCoins");
     ExpectTextsDrawn("MainCanvas/Popups/VictoryPopup/Window");
-    // Gold or the darker rim: the burst leaving the coin may cover it with coins of its own.
-    auto coin = [](glm::u8vec4 p) { return p.r > 150 && p.g > 90 && p.b < 120; };
-    EXPECT_PRED1(
-        coin, PixelAt(Centre("MainCanvas/Popups/VictoryPopup/Window/Reward/Coin") + glm::vec2(0.0f, 18.0f)));
+    // Gold or the darker rim over most of the coin's middle, never the cream of the window behind
+    // it: the burst leaving the coin covers it with coins of its own, whose shine lands anywhere.
+    auto coin = [](glm::u8vec4 p) { return p.r > 150 && p.g > 90 && p.b < 150 && p.r > p.b + 80; };
+    const glm::vec2 coinCentre = Centre("MainCanvas/Popups/VictoryPopup/Window/Reward/Coin");
+    int golden = 0;
+    for (int dy = -7; dy <= 7; ++dy)
+    {
+        for (int dx = -7; dx <= 7; ++dx)
+        {
+            golden += coin(PixelAt(coinCentre + glm::vec2(dx, dy))) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(golden, 15 * 15 / 2) << "of the 225 pixels in the coin's middle";
     ASSERT_TRUE(RunUntil(
         [] { return Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(true).empty(); }, 240));
     Run(30);
     Keep("VictoryPopupPaid");
-    auto golden = [](glm::u8vec4 p) { return p.r > 180 && p.g > 110 && p.b < 160; };
+    auto gold = [](glm::u8vec4 p) { return p.r > 180 && p.g > 110 && p.b < 160; };
     // The balance is drawn above the popup's dimming, so the player sees the coins arrive.
     ExpectTextsDrawn("MainCanvas/Panels/LevelPanel/MoneyIndicator");
     EXPECT_PRED1(
-        golden, PixelAt(Centre("MainCanvas/Panels/LevelPanel/MoneyIndicator/Icon") + glm::vec2(0.0f, 18.0f)));
+        gold, PixelAt(Centre("MainCanvas/Panels/LevelPanel/MoneyIndicator/Icon") + glm::vec2(0.0f, 18.0f)));
 }
 
 } // namespace
