@@ -259,11 +259,13 @@ TEST_F(RendererTest, AnOpaqueQuadCoversExactlyThePixelsWhoseCentresItHolds)
             const glm::u8vec4 expected = inside ? red : Background;
             if (Renderer->ReadPixel(x, y) != expected && wrong++ == 0)
             {
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                first = std::to_string(x);
+                first += ", ";
+                first += std::to_string(y);
             }
         }
     }
-    EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
+    EXPECT_EQ(wrong, 0) << "first wrong pixel at (" << first << ")";
 }
 
 TEST_F(RendererTest, ATexturedCommandDrawsItsPixelsAndDeadTexturesLeaveTheCache)
