@@ -49,7 +49,7 @@ const std::vector<std::string> Levels{"Level000", "Level001", "Level002", "Level
 class LevelContentTest : public ZoneFixture, public ::testing::WithParamInterface<std::string>
 {
 protected:
-    Game::Level::Data::LevelSpecification Specification()
+    Game::Level::Data::LevelSpecification CatalogueEntry()
     {
         return Game::GameConfigurationSystem::GameConfiguration::Instance()
             ->LevelConfiguration()
@@ -169,9 +169,9 @@ protected:
 TEST_P(LevelContentTest, HoldsWhatItsCatalogueEntryNeedsAndEveryStopHasAWayOut)
 {
     Play(GetParam());
-    const auto specification = Specification();
+    const auto entry = CatalogueEntry();
     EXPECT_GT(static_cast<int>(Game::Cpi::CpiManager::Instance()->Customers.size()),
-              specification.TargetDeliveryCount())
+              entry.TargetDeliveryCount())
         << "more customers than cups the level asks for";
     ASSERT_FALSE(PathManager::Instance()->Paths().empty());
 
@@ -180,7 +180,7 @@ TEST_P(LevelContentTest, HoldsWhatItsCatalogueEntryNeedsAndEveryStopHasAWayOut)
     {
         const Path& path = *pathRef;
         SCOPED_TRACE(path.GetObject().Name());
-        if (specification.SpawnType() != SpawnType::Random)
+        if (entry.SpawnType() != SpawnType::Random)
         {
             EXPECT_EQ(path.Type(), Game::PathSystem::Scripts::PathType::Entry)
                 << "every path gets cups under this spawn rule; a connection path would too";
@@ -253,7 +253,7 @@ TEST_P(LevelContentTest, HoldsWhatItsCatalogueEntryNeedsAndEveryStopHasAWayOut)
 TEST_P(LevelContentTest, ASensiblePlayerWinsWithoutACrash)
 {
     Play(GetParam());
-    const int target = Specification().TargetDeliveryCount();
+    const int target = CatalogueEntry().TargetDeliveryCount();
     const int maxSteps = 150 * 50; // two and a half minutes of play
     int steps = 0;
     while (Manager().DeliveredCoffeeCount() < target && !AnyCrash() && steps++ < maxSteps)

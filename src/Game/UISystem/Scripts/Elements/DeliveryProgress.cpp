@@ -80,7 +80,6 @@ void DeliveryProgress::Refresh()
     const int count = DeliveredCount();
     const std::optional<int> target = TargetCount();
     _shownCount = count;
-    _shownTarget = target.value_or(-1);
     _progressText->SetText(target ? fmt::format("SERVED {}/{}", count, *target)
                                   : fmt::format("SERVED {}", count));
 }

@@ -56,7 +56,6 @@ private:
     std::string _earnTextIcon;
 
     int _shownCount = -1;
-    int _shownTarget = -1;
     int _pendingEarnTexts = 0;
     Engine::EventHandle _demandFulfilledHandle{};
 };
