@@ -12,7 +12,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 namespace Engine::Render
 {
@@ -44,28 +46,93 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height)
         throw InvalidOperationException(std::string("SDL could not make a software renderer: ") +
                                         SDL_GetError());
     }
-    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<RendererBackend>(renderer, surface)));
+    return std::unique_ptr<Renderer>(
+        new Renderer(std::make_unique<RendererBackend>(renderer, surface, true)));
 }
+
+namespace
+{
+constexpr unsigned GlRendererName = 0x1F01; // GL_RENDERER
+
+// The GL driver's own name for what draws ("llvmpipe (LLVM 15.0.6, 256 bits)", "ANGLE (Google,
+// Vulkan (SwiftShader Device ...))"), or empty when the renderer is not a GL one.
+std::string GlDriverName(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl")
+    {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(GlRendererName) : nullptr;
+    return name != nullptr ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// A GL driver that rasterises on the CPU itself: drawing through it costs its worker threads
+// several times what our own fill into the window's surface does.
+bool IsSoftwareGl(const std::string& driver)
+{
+    std::string lower = driver;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast"})
+    {
+        if (lower.find(software) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// LATTE_RENDERER picks the window's device by hand: "gpu" keeps SDL's accelerated renderer even
+// on a software GL driver, "software" never tries one. Anything else (or nothing): decide here.
+std::string_view DeviceChoice()
+{
+    const char* choice = SDL_getenv("LATTE_RENDERER");
+    return choice != nullptr ? std::string_view(choice) : std::string_view();
+}
+} // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateForWindow(void* sdlWindow, bool vsync)
 {
     RouteSdlLogToEngineLog();
     auto* window = static_cast<SDL_Window*>(sdlWindow);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (renderer == nullptr)
+    const std::string_view choice = DeviceChoice();
+    SDL_Renderer* renderer = nullptr;
+    if (choice != "software")
     {
-        // No accelerated driver (a virtual display, say): SDL's software one always works.
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        renderer = SDL_CreateRenderer(window, -1,
+                                      SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        const std::string driver = renderer != nullptr ? GlDriverName(renderer) : std::string();
+        if (renderer != nullptr && choice != "gpu" && IsSoftwareGl(driver))
+        {
+            Log::Info("renderer: the GL driver (" + driver +
+                      ") rasterises on the CPU; drawing into the window's surface instead");
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
     }
+    if (renderer != nullptr)
+    {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        const std::string driver = GlDriverName(renderer);
+        Log::Info(std::string("renderer: ") + info.name + (driver.empty() ? "" : " on " + driver));
+        return std::unique_ptr<Renderer>(new Renderer(std::make_unique<RendererBackend>(renderer, nullptr)));
+    }
+    // Our own fill into the window's pixels, shown through SDL's plain framebuffer: SDL would
+    // otherwise stream that framebuffer through a GL texture, which is the cost avoided here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr)
     {
         throw InvalidOperationException(std::string("SDL could not make a renderer for the window: ") +
                                         SDL_GetError());
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    Log::Info(std::string("renderer: ") + info.name);
-    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<RendererBackend>(renderer, nullptr)));
+    Log::Info("renderer: software, into the window's surface");
+    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<RendererBackend>(renderer, window)));
 }
 
 Renderer::Renderer(std::unique_ptr<RendererBackend> backend) : _backend(std::move(backend))
