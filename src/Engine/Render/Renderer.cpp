@@ -250,14 +250,33 @@ void Renderer::DrawCanvases(bool worldSpace, const RenderView& view)
     }
 }
 
-glm::u8vec4 Renderer::ReadPixel(int x, int y) const
+bool Renderer::DrawsInMemory() const
 {
-    SDL_Surface* surface = _backend->Surface();
+    return _backend->Surface() != nullptr;
+}
+
+void Renderer::KeepFramesForReadBack(bool keep)
+{
+    _backend->KeepFrames(keep);
+}
+
+namespace
+{
+SDL_Surface* ReadableFrame(const RendererBackend& backend, const char* what)
+{
+    SDL_Surface* surface = backend.Surface() != nullptr ? backend.Surface() : backend.KeptFrame();
     if (surface == nullptr)
     {
         throw InvalidOperationException(
-            "ReadPixel reads off-screen frames only; this renderer draws to a window");
+            std::string(what) + " needs a frame in memory; on a GPU call KeepFramesForReadBack first");
     }
+    return surface;
+}
+} // namespace
+
+glm::u8vec4 Renderer::ReadPixel(int x, int y) const
+{
+    SDL_Surface* surface = ReadableFrame(*_backend, "ReadPixel");
     if (x < 0 || y < 0 || x >= surface->w || y >= surface->h)
     {
         throw ArgumentOutOfRangeException("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -275,12 +294,7 @@ glm::u8vec4 Renderer::ReadPixel(int x, int y) const
 
 bool Renderer::SavePng(const std::filesystem::path& file) const
 {
-    SDL_Surface* surface = _backend->Surface();
-    if (surface == nullptr)
-    {
-        throw InvalidOperationException(
-            "SavePng saves off-screen frames only; this renderer draws to a window");
-    }
+    SDL_Surface* surface = ReadableFrame(*_backend, "SavePng");
     if (IMG_SavePNG(surface, file.string().c_str()) != 0)
     {
         Log::Error("could not write " + file.string() + ": " + IMG_GetError());

@@ -71,6 +71,7 @@ RendererBackend::~RendererBackend()
         SDL_DestroyTexture(cached.Native);
     }
     SDL_DestroyRenderer(_renderer);
+    SDL_FreeSurface(_kept);
     if (_ownsSurface)
     {
         SDL_FreeSurface(_surface);
@@ -307,6 +308,27 @@ void RendererBackend::FillRun(SDL_Surface& target, const DrawList& list, const s
     }
 }
 
+void RendererBackend::KeepFrame()
+{
+    // Read before presenting: afterwards the back buffer's content is undefined.
+    const int width = Width();
+    const int height = Height();
+    if (_kept == nullptr || _kept->w != width || _kept->h != height)
+    {
+        SDL_FreeSurface(_kept);
+        _kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_kept == nullptr)
+        {
+            Log::Error(std::string("SDL could not make a surface to read the frame into: ") + SDL_GetError());
+            return;
+        }
+    }
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, _kept->pixels, _kept->pitch) != 0)
+    {
+        Log::Error(std::string("SDL could not read the frame back: ") + SDL_GetError());
+    }
+}
+
 void RendererBackend::Finish()
 {
     if (_surface != nullptr)
@@ -315,6 +337,10 @@ void RendererBackend::Finish()
     }
     else
     {
+        if (_keepFrames && _window == nullptr)
+        {
+            KeepFrame();
+        }
         // On a window's surface SDL's software renderer shows that surface in the window.
         SDL_RenderPresent(_renderer);
     }

@@ -33,6 +33,12 @@ public:
     int Width() const;
     int Height() const;
 
+    // On a GPU: copy every finished frame back before showing it, for ReadPixel and SavePng.
+    void KeepFrames(bool keep) { _keepFrames = keep; }
+    // The last kept frame as a surface over the kept pixels (nullptr when none was kept); valid
+    // until the next frame finishes.
+    SDL_Surface* KeptFrame() const { return _kept; }
+
     void Clear(const glm::vec4& color);
     void Draw(const DrawList& list);
     void Finish();
@@ -50,6 +56,7 @@ private:
         std::uint64_t Version = 0;
     };
     SDL_Texture* Upload(const Texture& texture);
+    void KeepFrame();
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
     // Fills triangles [first, end) of `indices` into the off-screen surface, within `clip`.
     void FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices, std::uint32_t first,
@@ -59,6 +66,8 @@ private:
     SDL_Surface* _surface;
     bool _ownsSurface = false;
     SDL_Window* _window = nullptr; // drawing into its surface
+    bool _keepFrames = false;
+    SDL_Surface* _kept = nullptr; // the last frame read back from a GPU
     std::unordered_map<std::uint64_t, CachedTexture> _textures;
 };
 
