@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace Engine::Render
 {
@@ -86,8 +88,33 @@ bool IsSoftwareGl(const std::string& driver)
     return false;
 }
 
+// On Linux a GPU is reached through a DRM render node (/dev/dri/renderD*) or NVIDIA's own device
+// files; with neither, any GL driver there is can only rasterise on the CPU, and finding out its
+// name would cost loading it (about 100 ms for llvmpipe). Elsewhere: unknown, so ask the driver.
+bool NoGpuDevice()
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidia0", error))
+    {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0)
+        {
+            return false;
+        }
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 // LATTE_RENDERER picks the window's device by hand: "gpu" keeps SDL's accelerated renderer even
-// on a software GL driver, "software" never tries one. Anything else (or nothing): decide here.
+// on a software GL driver, "software" never tries one, "probe" always asks the GL driver what it
+// is. Anything else (or nothing): decide here.
 std::string_view DeviceChoice()
 {
     const char* choice = SDL_getenv("LATTE_RENDERER");
@@ -101,7 +128,12 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(void* sdlWindow, bool vsync)
     auto* window = static_cast<SDL_Window*>(sdlWindow);
     const std::string_view choice = DeviceChoice();
     SDL_Renderer* renderer = nullptr;
-    if (choice != "software")
+    const bool noGpu = choice != "gpu" && choice != "software" && choice != "probe" && NoGpuDevice();
+    if (noGpu)
+    {
+        Log::Info("renderer: no GPU device here (no /dev/dri render node), so GL would rasterise on the CPU");
+    }
+    if (choice != "software" && !noGpu)
     {
         renderer = SDL_CreateRenderer(window, -1,
                                       SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));

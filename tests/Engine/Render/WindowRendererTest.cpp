@@ -164,11 +164,18 @@ TEST_F(WindowRendererTest, OnAGlDriverThatRasterisesOnTheCpuTheWindowDrawsWithOu
     const bool software = driver.find("llvmpipe") != std::string::npos ||
                           driver.find("softpipe") != std::string::npos ||
                           driver.find("SwiftShader") != std::string::npos;
-    Engine::LogCapture log;
+    {
+        // Asking the driver itself.
+        Engine::LogCapture log;
+        auto window = OpenWindow("probe");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetRenderer().DrawsInMemory(), software) << driver;
+        EXPECT_EQ(log.Contains("rasterises on the CPU"), software) << driver;
+    }
+    // By default: the same choice, perhaps made without loading the driver.
     auto window = OpenWindow(nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetRenderer().DrawsInMemory(), software) << driver;
-    EXPECT_EQ(log.Contains("rasterises on the CPU"), software) << driver;
 }
 
 } // namespace
