@@ -7,7 +7,7 @@
 //   offscreen        our fill into a surface in memory (screenshots, tests)
 // Per frame: the process's CPU time (every thread, the GL driver's workers too) and the main
 // thread's, median and 99th percentile, and heap allocations (median). The window rows need a
-// display: run under `xvfb-run -a -s "-screen 0 1200x2000x24"` on a machine without one.
+// display: run under `xvfb-run -a -s "-screen 0 1200x2000x24 -noreset"` on a machine without one.
 #include "Engine/Platform/Window.h"
 #include "Support/AllocationCounter.h"
 #include "Support/LevelSession.h"

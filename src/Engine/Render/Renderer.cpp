@@ -135,8 +135,17 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(void* sdlWindow, bool vsync)
     }
     if (choice != "software" && !noGpu)
     {
-        renderer = SDL_CreateRenderer(window, -1,
-                                      SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // Smooth edges where the driver multisamples; without it, the plain framebuffer.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+        renderer = SDL_CreateRenderer(window, -1, flags);
+        if (renderer == nullptr)
+        {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+            renderer = SDL_CreateRenderer(window, -1, flags);
+        }
         const std::string driver = renderer != nullptr ? GlDriverName(renderer) : std::string();
         if (renderer != nullptr && choice != "gpu" && IsSoftwareGl(driver))
         {
@@ -151,7 +160,13 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(void* sdlWindow, bool vsync)
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         const std::string driver = GlDriverName(renderer);
-        Log::Info(std::string("renderer: ") + info.name + (driver.empty() ? "" : " on " + driver));
+        int samples = 0;
+        if (!driver.empty())
+        {
+            SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        }
+        Log::Info(std::string("renderer: ") + info.name + (driver.empty() ? "" : " on " + driver) +
+                  (samples > 1 ? ", " + std::to_string(samples) + " samples a pixel" : ""));
         return std::unique_ptr<Renderer>(new Renderer(std::make_unique<RendererBackend>(renderer, nullptr)));
     }
     // Our own fill into the window's pixels, shown through SDL's plain framebuffer: SDL would

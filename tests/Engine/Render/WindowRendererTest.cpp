@@ -113,9 +113,11 @@ TEST_F(WindowRendererTest, EachDeviceDrawsTheOffscreenPictureInTheWindow)
     for (const char* choice : {"software", "gpu"})
     {
         SCOPED_TRACE(choice);
+        Engine::LogCapture log;
         auto window = OpenWindow(choice);
         ASSERT_NE(window, nullptr);
         Engine::Render::Renderer& renderer = window->GetRenderer();
+        const bool multisampled = log.Contains("samples a pixel");
         if (std::string(choice) == "software")
         {
             ASSERT_TRUE(renderer.DrawsInMemory());
@@ -135,8 +137,13 @@ TEST_F(WindowRendererTest, EachDeviceDrawsTheOffscreenPictureInTheWindow)
         }
         else
         {
-            // A GPU rasterises edges its own way: a thin seam of pixels may differ, no more.
+            // A GPU rasterises edges its own way: a thin seam of pixels may differ, no more;
+            // multisampled, the edges blend the colours either side of them.
             EXPECT_LT(differing, Width * Height / 100);
+            if (multisampled)
+            {
+                EXPECT_GT(differing, 100);
+            }
         }
         EXPECT_NE(renderer.ReadPixel(Width / 2, Height / 2), Background);
     }
