@@ -63,11 +63,11 @@ struct Summary
     double Simulated = 0.0;
 };
 
-// "Level003: won, 4 deliveries, 20.8 s simulated, 0.071 s wall"
+// "Level003: won, 4 deliveries, 20.8 s simulated, seed 7"
 std::vector<Summary> Summaries(const std::string& output)
 {
     static const std::regex line(
-        R"(^(\w+): (won|lost \([a-z ]+\)), (\d+) deliveries, ([0-9.]+) s simulated, ([0-9.]+) s wall$)");
+        R"(^(\w+): (won|lost \([a-z ]+\)), (\d+) deliveries, ([0-9.]+) s simulated, seed (\d+)$)");
     std::vector<Summary> found;
     std::istringstream stream(output);
     std::string text;

@@ -9,6 +9,7 @@
 #include "Engine/Log/Log.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/ShapeRenderer.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/SpriteLibrary.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
@@ -156,7 +157,21 @@ void Coffee::OnCrashedWithOtherCoffee(Coffee& otherCoffee)
     }
     Stop();
     otherCoffee.Stop();
-    RequestDefeat();
+    MarkCrashed();
+    otherCoffee.MarkCrashed();
+    RequestDefeat(0.5f * (position + otherPosition));
+}
+
+void Coffee::MarkCrashed()
+{
+    // Both cups of a crash turn red, so the player sees which two touched.
+    if (Engine::Transform* body = CoffeeBody())
+    {
+        if (auto* shape = body->GetObject().GetComponent<Engine::Render::ShapeRenderer>())
+        {
+            shape->SetColor(CrashedColor);
+        }
+    }
 }
 
 void Coffee::BecomeLooseBody()
@@ -172,14 +187,14 @@ void Coffee::BecomeLooseBody()
     }
 }
 
-void Coffee::RequestDefeat()
+void Coffee::RequestDefeat(const glm::vec3& crashPoint)
 {
     // The level's coffee manager lets only the level's first end through; a cup outside a
     // managed level asks the UI directly.
     if (const Engine::Ref<CoffeeManager> manager = CoffeeManager::Instance();
         manager && !manager->IsDestroying())
     {
-        manager->RequestLevelEnd(DefeatPopupKey);
+        manager->RequestLevelEnd(DefeatPopupKey, crashPoint);
         return;
     }
     // While the scene restarts its level has ended and the cups still rolling go with it: their

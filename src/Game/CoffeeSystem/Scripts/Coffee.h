@@ -43,6 +43,8 @@ public:
     // The crash impulse (kg·m/s) and how far above each cup's origin, along its up axis, it pushes.
     static constexpr float CrashImpulse = 1.0f;
     static constexpr float CrashImpulseHeight = 0.25f;
+    // The body colour of a crashed cup.
+    static constexpr glm::vec4 CrashedColor{0.9f, 0.22f, 0.18f, 1.0f};
 
     // Shows one of the template's latte arts, drawn uniformly with Engine::Random; with no arts
     // the picture is left without a sprite.
@@ -79,8 +81,9 @@ protected:
 private:
     void OnCrashedWithOtherCoffee(Coffee& otherCoffee);
     void BecomeLooseBody();
+    void MarkCrashed();
     void LandInHand();
-    static void RequestDefeat();
+    static void RequestDefeat(const glm::vec3& crashPoint);
 
     Engine::Ref<Engine::Object> _cream;
     std::vector<std::string> _latteArts;

@@ -2,11 +2,14 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/Template.h"
+#include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Render/Camera.h"
+#include "Game/CameraSystem/CameraManager.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 #include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
@@ -16,6 +19,7 @@
 #include "Game/PathSystem/Scripts/Path.h"
 #include "Game/PathSystem/Scripts/PathManager.h"
 #include "Game/PlayerData/PlayerDataController.h"
+#include "Game/UISystem/Scripts/Parameters/DefeatPopupParameters.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 #include <fmt/format.h>
@@ -90,6 +94,11 @@ void CoffeeManager::StopListening()
 
 void CoffeeManager::OnUpdate()
 {
+    if (_pendingPopupAt >= 0.0 && Engine::Time::Elapsed() >= _pendingPopupAt)
+    {
+        _pendingPopupAt = -1.0;
+        OpenLevelEndPopup();
+    }
     TrySpawnCoffee();
 }
 
@@ -97,7 +106,7 @@ void CoffeeManager::TrySpawnCoffee()
 {
     Level::Data::LevelSpecification level;
     const double now = Engine::Time::Elapsed();
-    if (!_hasLevel || now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
+    if (!_hasLevel || !_levelEndRequest.empty() || now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
     {
         return;
     }
@@ -195,12 +204,27 @@ void CoffeeManager::OnCoffeeDelivered(PathAgent& pathAgent)
 
 void CoffeeManager::OnCustomerDemandFulfilled()
 {
+    if (!_levelEndRequest.empty())
+    {
+        return; // a cup still in the air when the level ended is no delivery
+    }
     ++_deliveredCoffeeCount;
     Level::Data::LevelSpecification level;
     if (TryGetSelectedLevelEntry(level) && _deliveredCoffeeCount >= level.TargetDeliveryCount())
     {
         RequestLevelEnd(VictoryPopupKey);
     }
+}
+
+bool CoffeeManager::RequestLevelEnd(std::string_view popupKey, const glm::vec3& crashPoint)
+{
+    if (!RequestLevelEnd(popupKey))
+    {
+        return false;
+    }
+    _crashPoint = crashPoint;
+    _hasCrashPoint = true;
+    return true;
 }
 
 bool CoffeeManager::RequestLevelEnd(std::string_view popupKey)
@@ -218,11 +242,45 @@ bool CoffeeManager::RequestLevelEnd(std::string_view popupKey)
         return false;
     }
     _levelEndRequest = std::string(popupKey);
-    if (const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance())
+    FreezeCups();
+    if (_levelEndRequest == Coffee::DefeatPopupKey)
     {
-        ui->OpenPopupWithName(_levelEndRequest);
+        _pendingPopupAt = Engine::Time::Elapsed() + CrashShowSeconds;
+        return true;
     }
+    OpenLevelEndPopup();
     return true;
+}
+
+void CoffeeManager::FreezeCups()
+{
+    for (const Engine::Ref<Coffee>& ref : _coffees)
+    {
+        Coffee* coffee = ref.Get();
+        if (coffee != nullptr && !coffee->HasCrashed() && !coffee->IsHandedOver())
+        {
+            coffee->Stop();
+            coffee->SetEnabled(false);
+        }
+    }
+}
+
+void CoffeeManager::OpenLevelEndPopup()
+{
+    const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
+    if (!ui)
+    {
+        return;
+    }
+    const Engine::Ref<Engine::Camera> camera = CameraSystem::CameraManager::MainCamera();
+    const int screenHeight = Engine::Application::Current().ScreenHeight();
+    if (_hasCrashPoint && camera && screenHeight > 0)
+    {
+        const float height = camera->WorldToScreenPoint(_crashPoint).y / static_cast<float>(screenHeight);
+        ui->OpenPopupWithParameters(std::make_shared<UISystem::Scripts::Parameters::DefeatPopupParameters>(height));
+        return;
+    }
+    ui->OpenPopupWithName(_levelEndRequest);
 }
 
 } // namespace Game::CoffeeSystem::Scripts

@@ -2,6 +2,8 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
@@ -108,6 +110,16 @@ void LevelPanel::Initialize()
 
 void LevelPanel::Update()
 {
+    // The player looked away (another window, the home screen, a hidden page): the game
+    // waits for them behind the settings popup. An end popup already holds the level still.
+    if (Engine::Application::Current().GetInput().FocusLostThisFrame() && IsLevelInPlay())
+    {
+        const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
+        if (ui && ui->CurrentPopup() == nullptr && ui->QueuedPopupCount() == 0)
+        {
+            ui->OpenPopupWithName("SettingsPopup");
+        }
+    }
     // Pressable exactly while the level is played: locked from its end, however it came,
     // until the next level of this panel is under way.
     if (_restartButton)
