@@ -16,6 +16,8 @@
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
 #include "Game/Cpi/CpiManager.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
+#include "Game/HapticSystem/Scripts/HapticController.h"
+#include "Game/SoundSystem/Scripts/SoundController.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 namespace Game::CoffeeSystem::Scripts
@@ -41,7 +43,8 @@ void Coffee::Reflect(Engine::FieldReader& reader)
         .Field("_latteArts", _latteArts)
         .Field("_coffeeImage", _coffeeImage)
         .Field("_rb", _rb)
-        .Field("_collider", _collider);
+        .Field("_collider", _collider)
+        .Field("_crashHaptic", _crashHaptic);
     for (const std::string& art : _latteArts)
     {
         if (Engine::UI::SpriteLibrary::Instance().Find(art) == nullptr)
@@ -131,7 +134,14 @@ void Coffee::OnTriggerEnter(Engine::Physics::Collider& other)
     {
         return;
     }
+    // Both cups see the contact; the player hears and feels the crash once.
+    const bool firstContact = !_crashed && !otherCoffee->_crashed;
     OnCrashedWithOtherCoffee(*otherCoffee);
+    if (firstContact)
+    {
+        SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayCrashSound(); });
+        HapticSystem::Controllers::HapticController::PlayIfRunning(_crashHaptic);
+    }
 }
 
 void Coffee::OnCrashedWithOtherCoffee(Coffee& otherCoffee)

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Ref.h"
 #include "Engine/Tween/Tween.h"
+#include "Game/HapticSystem/Scripts/HapticFeel.h"
 #include "Game/PathSystem/Scripts/PathAgent.h"
 
 #include <string>
@@ -69,7 +70,8 @@ public:
     Engine::Object* Cream() const { return _cream.Get(); }
 
     // Authored: everything of PathAgent, plus _cream, _latteArts (sprite names), _coffeeImage,
-    // _rb and _collider (on the cup's own object, where zones and other cups look it up).
+    // _rb and _collider (on the cup's own object, where zones and other cups look it up), and
+    // _crashHaptic (what a crash feels like).
     void Reflect(Engine::FieldReader& reader) override;
     void Validate() const override;
     // A contact in the physics step; a crash needs this cup's detection to be off.
@@ -93,6 +95,8 @@ private:
     Engine::Tween::Tween _fillCreamTween;
     Engine::Tween::Tween _shakeImageTween;
     Engine::Tween::Tween _jumpTween;
+    // What a crash feels like, as content names it.
+    HapticSystem::Controllers::HapticFeel _crashHaptic = HapticSystem::Controllers::HapticFeel::None;
     bool _handedOver = false;
     bool _crashed = false;
     bool _warnedNoCustomer = false;

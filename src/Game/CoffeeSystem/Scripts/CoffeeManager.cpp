@@ -19,6 +19,7 @@
 #include "Game/PathSystem/Scripts/Path.h"
 #include "Game/PathSystem/Scripts/PathManager.h"
 #include "Game/PlayerData/PlayerDataController.h"
+#include "Game/SoundSystem/Scripts/SoundController.h"
 #include "Game/UISystem/Scripts/Parameters/DefeatPopupParameters.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
@@ -200,6 +201,8 @@ void CoffeeManager::OnCoffeeDelivered(PathAgent& pathAgent)
     _coffees.erase(found);
     _deliveredHandles.erase(_deliveredHandles.begin() + static_cast<std::ptrdiff_t>(index));
     Engine::Destroy(pathAgent.GetObject());
+    // An Exit waypoint is the bin's mouth.
+    SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayBinSound(); });
 }
 
 void CoffeeManager::OnCustomerDemandFulfilled()
@@ -209,6 +212,7 @@ void CoffeeManager::OnCustomerDemandFulfilled()
         return; // a cup still in the air when the level ended is no delivery
     }
     ++_deliveredCoffeeCount;
+    SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayDeliverySound(); });
     Level::Data::LevelSpecification level;
     if (TryGetSelectedLevelEntry(level) && _deliveredCoffeeCount >= level.TargetDeliveryCount())
     {
