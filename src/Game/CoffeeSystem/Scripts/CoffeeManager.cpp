@@ -107,7 +107,16 @@ void CoffeeManager::TrySpawnCoffee()
 {
     Level::Data::LevelSpecification level;
     const double now = Engine::Time::Elapsed();
-    if (!_hasLevel || !_levelEndRequest.empty() || now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
+    if (!_hasLevel || !_levelEndRequest.empty())
+    {
+        return;
+    }
+    if (_oneCupAtATime && AnyCupOnTheLine())
+    {
+        _lastSpawnTimestamp = std::max(_lastSpawnTimestamp, now - static_cast<double>(_coffeeSpawnInterval) + 1.0);
+        return;
+    }
+    if (now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
     {
         return;
     }
@@ -142,6 +151,13 @@ void CoffeeManager::TrySpawnCoffee()
                                                   std::to_string(static_cast<int>(level.SpawnType())) +
                                                   " is none of Random, InOrder, Simultaneously");
     }
+}
+
+bool CoffeeManager::AnyCupOnTheLine() const
+{
+    return std::any_of(_coffees.begin(), _coffees.end(),
+                       [](const Engine::Ref<Coffee>& cup)
+                       { return cup && !cup->IsHandedOver() && !cup->HasCrashed(); });
 }
 
 void CoffeeManager::SpawnRandomCoffeeWithPath(Path* path)

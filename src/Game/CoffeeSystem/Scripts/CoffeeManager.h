@@ -55,6 +55,11 @@ public:
     // True while the end's popup waits for the crash show to pass.
     bool IsShowingCrash() const { return _pendingPopupAt >= 0.0; }
 
+    // While set, a cup spawns only when no other is on the line (a tutorial lets the first cup
+    // be sent on before the next one comes); the next comes a second after the line clears.
+    void SetOneCupAtATime(bool oneAtATime) { _oneCupAtATime = oneAtATime; }
+    bool OneCupAtATime() const { return _oneCupAtATime; }
+
     void OnUpdate() override;
     // The static events outlive the manager: a manager that goes without a shutdown (the
     // application ending mid-level) must not leave its handlers behind.
@@ -70,6 +75,7 @@ private:
     static bool TryGetSelectedLevelEntry(Level::Data::LevelSpecification& found);
 
     void TrySpawnCoffee();
+    bool AnyCupOnTheLine() const;
     void SpawnRandomCoffeeWithPath(PathSystem::Scripts::Path* path);
     void OnCoffeeDelivered(PathSystem::Scripts::PathAgent& pathAgent);
     void OnCustomerDemandFulfilled();
@@ -93,6 +99,7 @@ private:
     glm::vec3 _crashPoint{0.0f};
     bool _hasCrashPoint = false;
     bool _hasLevel = false;
+    bool _oneCupAtATime = false;
     bool _warnedNoSpawnPath = false;
     bool _warnedLateEnd = false;
     Engine::EventHandle _pathSwitchHandle;
