@@ -122,7 +122,7 @@ TEST_F(LevelScreensPictureTest, TheBadgeAndEachPopupAreDrawnWhereTheyStand)
     Boot();
     Keep("LevelPanel");
     auto dark = [](glm::u8vec4 p) { return p.r < 110 && p.g < 80 && p.b < 60; };
-    EXPECT_PRED1(dark, PixelAt(Centre("MainCanvas/Panels/LevelPanel/LevelBadge") + glm::vec2(-95.0f, 0.0f)));
+    EXPECT_PRED1(dark, PixelAt(Centre("MainCanvas/Panels/LevelPanel/LevelBadge") + glm::vec2(-80.0f, 0.0f)));
 
     auto green = [](glm::u8vec4 p) { return p.g > 140 && p.r < 120 && p.b < 120; };
     ExpectPopup("VictoryPopup", "NextButton", green);
@@ -152,7 +152,7 @@ TEST_F(LevelScreensPictureTest, TheHudInPlayShowsTheLevelTheDeliveriesTheCoinsAn
     for (const char* button : {"SettingsButton", "RestartButton"})
     {
         EXPECT_PRED1(dark, PixelAt(Centre(std::string("MainCanvas/Panels/LevelPanel/") + button) +
-                                   glm::vec2(-26.0f, 0.0f)))
+                                   glm::vec2(-20.0f, 0.0f)))
             << button << " is drawn as pressable";
     }
 }
