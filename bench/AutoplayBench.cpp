@@ -1,16 +1,15 @@
 // Speed of the headless built-in player: simulated seconds per wall second, level by level,
 // measured through the real executable. Each run is `latte-line --headless --autoplay --level L
 // --speed N` (N the fastest the command line allows) on a fresh data dir; the figure comes from
-// the player's own summary and log lines for the level ("L: won, N deliveries, S s simulated, seed K", "L: W s wall"),
-// so it covers the level from its start to its end and not the process's boot. That line gives
-// wall seconds to 0.01 s only, too coarse for levels played in a few hundredths, so the launch to
-// exit of the run is timed as well, and so is the same start-up with one headless frame and no
-// play (`--headless --level L --frames 1`): the difference is the play's wall time, to within a
-// few frames of waiting for the level to start, and more after its end. The exact figure comes
-// from the same player run by this program: the executable's session (a fresh data dir with its
-// store, log and analytics files), --level choice, speed-up and loop (the player's look, then one
-// frame of 1/60 s), in a fresh process each time, timed from the player's level-start report to
-// its victory report. Only the progress lines on standard output are left out.
+// the player's own summary and log lines for the level ("L: won, N deliveries, S s simulated, seed K", "L: W
+// s wall"), so it covers the level from its start to its end and not the process's boot. That line gives wall
+// seconds to 0.01 s only, too coarse for levels played in a few hundredths, so the launch to exit of the run
+// is timed as well, and so is the same start-up with one headless frame and no play (`--headless --level L
+// --frames 1`): the difference is the play's wall time, to within a few frames of waiting for the level to
+// start, and more after its end. The exact figure comes from the same player run by this program: the
+// executable's session (a fresh data dir with its store, log and analytics files), --level choice, speed-up
+// and loop (the player's look, then one frame of 1/60 s), in a fresh process each time, timed from the
+// player's level-start report to its victory report. Only the progress lines on standard output are left out.
 #include "App/AutoplayPlayer.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"

@@ -197,7 +197,8 @@ TEST_F(AutoplayModeTest, ASeedReplaysARunLineForLineAndAnUnseededRunSaysItsSeed)
     auto play = [this](const std::string& seed, const std::string& data)
     {
         return Testing::RunGame("--headless --autoplay --level Level009" + seed + " --assets '" +
-                                Testing::RealAssets().string() + "' --data-dir '" + (Folder / data).string() + "'");
+                                Testing::RealAssets().string() + "' --data-dir '" + (Folder / data).string() +
+                                "'");
     };
     const auto first = play(" --seed 7", "a");
     const auto second = play(" --seed 7", "b");
@@ -210,7 +211,8 @@ TEST_F(AutoplayModeTest, ASeedReplaysARunLineForLineAndAnUnseededRunSaysItsSeed)
     const auto drawn = play("", "c");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(drawn.Output, match, std::regex(R"(, seed (\d+)\n)"))) << drawn.Output;
-    EXPECT_NE(drawn.ErrorOutput.find("Random seed " + match[1].str()), std::string::npos) << drawn.ErrorOutput;
+    EXPECT_NE(drawn.ErrorOutput.find("Random seed " + match[1].str()), std::string::npos)
+        << drawn.ErrorOutput;
     const auto replay = play(" --seed " + match[1].str(), "d");
     EXPECT_EQ(replay.Output, drawn.Output);
 }

@@ -90,7 +90,8 @@ protected:
         Engine::Transform& panel =
             *OrvikUi::Runtime::Scripts::OrvikUIController::Instance()->GetTransform().Find(
                 "MainCanvas/Panels/LevelPanel");
-        for (const char* name : {"LevelBadge", "DeliveryBadge", "SettingsButton", "RestartButton", "MoneyIndicator"})
+        for (const char* name :
+             {"LevelBadge", "DeliveryBadge", "SettingsButton", "RestartButton", "MoneyIndicator"})
         {
             if (Engine::Transform* part = panel.Find(name))
             {
@@ -140,7 +141,8 @@ protected:
             {
                 continue;
             }
-            if (const auto rect = ScreenRectOf(object); rect && rect->Size().x > 4.0f && rect->Size().y > 4.0f)
+            if (const auto rect = ScreenRectOf(object);
+                rect && rect->Size().x > 4.0f && rect->Size().y > 4.0f)
             {
                 shown.emplace_back(object.HierarchyPath(), *rect);
             }
@@ -154,7 +156,8 @@ protected:
 TEST_P(LevelLayoutTest, NothingShownOverlapsAndNoCupIsUnderTheHud)
 {
     using Game::CoffeeSystem::Scripts::CoffeeManager;
-    App::AutoplayPlayer player(App->GetInput(), App::AutoplayPolicy::Careful, [](const App::AutoplayEvent&) {});
+    App::AutoplayPlayer player(App->GetInput(), App::AutoplayPolicy::Careful,
+                               [](const App::AutoplayEvent&) {});
     const auto hud = HudRects();
     ASSERT_EQ(hud.size(), 5u);
     for (std::size_t a = 0; a < hud.size(); ++a)
@@ -203,7 +206,8 @@ TEST_P(LevelLayoutTest, NothingShownOverlapsAndNoCupIsUnderTheHud)
             const glm::vec3 at = Engine::Camera::Main()->WorldToScreenPoint(cup->GetTransform().Position());
             for (const auto& [name, rect] : hud)
             {
-                ASSERT_FALSE(rect.Contains(glm::vec2(at))) << "frame " << frames << ": a cup under the HUD's " << name;
+                ASSERT_FALSE(rect.Contains(glm::vec2(at)))
+                    << "frame " << frames << ": a cup under the HUD's " << name;
             }
         }
     }

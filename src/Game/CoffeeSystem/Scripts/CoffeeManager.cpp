@@ -113,7 +113,8 @@ void CoffeeManager::TrySpawnCoffee()
     }
     if (_oneCupAtATime && AnyCupOnTheLine())
     {
-        _lastSpawnTimestamp = std::max(_lastSpawnTimestamp, now - static_cast<double>(_coffeeSpawnInterval) + 1.0);
+        _lastSpawnTimestamp =
+            std::max(_lastSpawnTimestamp, now - static_cast<double>(_coffeeSpawnInterval) + 1.0);
         return;
     }
     if (now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
@@ -297,7 +298,8 @@ void CoffeeManager::OpenLevelEndPopup()
     if (_hasCrashPoint && camera && screenHeight > 0)
     {
         const float height = camera->WorldToScreenPoint(_crashPoint).y / static_cast<float>(screenHeight);
-        ui->OpenPopupWithParameters(std::make_shared<UISystem::Scripts::Parameters::DefeatPopupParameters>(height));
+        ui->OpenPopupWithParameters(
+            std::make_shared<UISystem::Scripts::Parameters::DefeatPopupParameters>(height));
         return;
     }
     ui->OpenPopupWithName(_levelEndRequest);

@@ -241,8 +241,9 @@ void LevelManager::FallBackFromUncataloguedSelection()
     }
     const auto& levels = configuration->LevelConfiguration().AllLevels();
     const std::string text = SelectedLevelText();
-    const bool catalogued = std::any_of(levels.begin(), levels.end(),
-                                        [&text](const auto& entry) { return entry.LevelName().Value() == text; });
+    const bool catalogued =
+        std::any_of(levels.begin(), levels.end(),
+                    [&text](const auto& entry) { return entry.LevelName().Value() == text; });
     if (catalogued || levels.empty())
     {
         return;

@@ -106,7 +106,8 @@ TEST_F(CoffeeTest, CupsThatTouchAfterDetectionIsOffCrashApartStopAndAskForDefeat
     EXPECT_EQ(CurrentPopup(), "");
     for (Coffee* cup : {&x, &z})
     {
-        const auto* body = cup->GetTransform().Find("Body")->GetObject().GetComponent<Engine::Render::ShapeRenderer>();
+        const auto* body =
+            cup->GetTransform().Find("Body")->GetObject().GetComponent<Engine::Render::ShapeRenderer>();
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->Color(), Coffee::CrashedColor);
     }

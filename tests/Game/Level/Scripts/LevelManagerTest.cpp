@@ -275,7 +275,8 @@ TEST_F(LevelManagerTest, ASelectionNamingNoCataloguedLevelFallsBackToTheFirstLev
         EXPECT_EQ(SelectedLevel(), entry.Played);
         if (*entry.Won != '\0')
         {
-            EXPECT_TRUE(PlayerDataController::Instance()->TryGetProgressOfLevel(Game::Scripts::Level::LevelId(entry.Won)))
+            EXPECT_TRUE(PlayerDataController::Instance()->TryGetProgressOfLevel(
+                Game::Scripts::Level::LevelId(entry.Won)))
                 << "the progress is kept";
         }
     }

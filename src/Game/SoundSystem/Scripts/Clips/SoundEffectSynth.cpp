@@ -3,8 +3,8 @@
 #include "Engine/Audio/AudioClipLibrary.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -67,13 +67,13 @@ std::shared_ptr<const Engine::Audio::AudioClip> Finish(std::string name, std::ve
     {
         samples[frame] = std::clamp(samples[frame] * EdgeFade(frame, samples.size(), fade), -1.0f, 1.0f);
     }
-    return Engine::Audio::AudioClip::Create(std::move(name), SoundEffectSynth::SampleRate, std::move(samples));
+    return Engine::Audio::AudioClip::Create(std::move(name), SoundEffectSynth::SampleRate,
+                                            std::move(samples));
 }
 } // namespace
 
-std::shared_ptr<const Engine::Audio::AudioClip> SoundEffectSynth::Glide(std::string name, float startHertz,
-                                                                        float endHertz, float seconds,
-                                                                        float amplitude)
+std::shared_ptr<const Engine::Audio::AudioClip>
+SoundEffectSynth::Glide(std::string name, float startHertz, float endHertz, float seconds, float amplitude)
 {
     std::vector<float> samples(FramesOf(seconds));
     float phase = 0.0f;

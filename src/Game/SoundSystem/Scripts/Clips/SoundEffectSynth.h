@@ -26,10 +26,11 @@ public:
     static std::shared_ptr<const Engine::Audio::AudioClip> Chime(std::string name, float firstHertz,
                                                                  float amplitude);
     // A sine whose pitch glides from `startHertz` to `endHertz`, swelling in and fading out.
-    static std::shared_ptr<const Engine::Audio::AudioClip> Glide(std::string name, float startHertz,
-                                                                 float endHertz, float seconds, float amplitude);
+    static std::shared_ptr<const Engine::Audio::AudioClip>
+    Glide(std::string name, float startHertz, float endHertz, float seconds, float amplitude);
     // A low knock: a falling sine with a breath of filtered noise.
-    static std::shared_ptr<const Engine::Audio::AudioClip> Thud(std::string name, float hertz, float amplitude);
+    static std::shared_ptr<const Engine::Audio::AudioClip> Thud(std::string name, float hertz,
+                                                                float amplitude);
     // Porcelain knocking together: a short noise burst over two inharmonic rings.
     static std::shared_ptr<const Engine::Audio::AudioClip> Clatter(std::string name, float amplitude);
 };

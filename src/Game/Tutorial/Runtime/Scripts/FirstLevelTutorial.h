@@ -1,8 +1,9 @@
 // The first level's tutorial: while the player has not finished it, the guide's hand points,
 // pulsing, up at each zone button of the first level as it appears (never over it), with one
 // line of text, and no second cup comes until the first has been sent on; the first cup a
-// customer takes marks the tutorial done in the player record and hides the guide for good. It borrows the guide from the UI template and keeps Refs to the level's zones for
-// one game-scene life only. The guide takes no taps, so every button under it stays pressable.
+// customer takes marks the tutorial done in the player record and hides the guide for good. It borrows the
+// guide from the UI template and keeps Refs to the level's zones for one game-scene life only. The guide
+// takes no taps, so every button under it stays pressable.
 #pragma once
 
 #include "Engine/Core/Component.h"

@@ -1,7 +1,7 @@
-// The in-level HUD: the number of the level being played, its goal as it starts, the deliveries toward its target,
-// the coin balance, a settings button that opens the settings popup and a restart button that
-// gives the level up and plays it again. Lives under the UI controller, which opens it by its
-// key at start-up and after every scene restart; what it shows is read afresh at each opening.
+// The in-level HUD: the number of the level being played, its goal as it starts, the deliveries toward its
+// target, the coin balance, a settings button that opens the settings popup and a restart button that gives
+// the level up and plays it again. Lives under the UI controller, which opens it by its key at start-up and
+// after every scene restart; what it shows is read afresh at each opening.
 #pragma once
 
 #include "Engine/Core/Ref.h"

@@ -40,8 +40,14 @@ protected:
     {
         return Store.GetString("PlayerData", "").find(R"("isTutorialCompleted":true)") != std::string::npos;
     }
-    static Engine::UI::UiRect HandRect() { return Engine::UI::RectTransform::Of(Guide().TutorialHand().GetObject()).WorldRect(); }
-    static Engine::UI::UiRect BubbleRect() { return Engine::UI::RectTransform::Of(UiObject("MainCanvas/Guide/Visual/Bubble")).WorldRect(); }
+    static Engine::UI::UiRect HandRect()
+    {
+        return Engine::UI::RectTransform::Of(Guide().TutorialHand().GetObject()).WorldRect();
+    }
+    static Engine::UI::UiRect BubbleRect()
+    {
+        return Engine::UI::RectTransform::Of(UiObject("MainCanvas/Guide/Visual/Bubble")).WorldRect();
+    }
     static bool Overlap(const Engine::UI::UiRect& a, const Engine::UI::UiRect& b)
     {
         return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
@@ -71,7 +77,8 @@ TEST_F(FirstLevelTutorialTest, TheHandPointsAtTheButtonAsItAppearsAndATapThrough
     ASSERT_TRUE(buttonRect.has_value());
     EXPECT_GE(handAt.x, buttonRect->Min.x);
     EXPECT_LE(handAt.x, buttonRect->Max.x);
-    EXPECT_NEAR(handAt.y, buttonRect->Min.y - FirstLevelTutorial::HandGap, 1.0f) << "the fingertip just under it";
+    EXPECT_NEAR(handAt.y, buttonRect->Min.y - FirstLevelTutorial::HandGap, 1.0f)
+        << "the fingertip just under it";
     EXPECT_FALSE(Overlap(HandRect(), *buttonRect)) << "the hand leaves the button in view";
     EXPECT_TRUE(Guide().IsHandAnimating());
     EXPECT_EQ(UiObject("MainCanvas/Guide/Visual/Bubble/Text").GetComponent<Engine::UI::Text>()->GetText(),

@@ -45,7 +45,8 @@ protected:
     static bool Crashed()
     {
         const auto& cups = CoffeeManager::Instance()->Coffees();
-        return std::any_of(cups.begin(), cups.end(), [](const auto& cup) { return cup && cup->HasCrashed(); });
+        return std::any_of(cups.begin(), cups.end(),
+                           [](const auto& cup) { return cup && cup->HasCrashed(); });
     }
     // Plays the first level to its win with one tap per offered button; returns the taps.
     int PlayToVictory()

@@ -144,7 +144,9 @@ TEST_F(LevelPanelTest, EachLevelSaysItsGoalAsItStartsThenGetsOutOfTheWay)
         Engine::Object& card = UiObject("MainCanvas/Panels/LevelPanel/GoalCard/Card");
         Run(2);
         ASSERT_TRUE(card.ActiveSelf());
-        EXPECT_EQ(UiObject("MainCanvas/Panels/LevelPanel/GoalCard/Card/Text").GetComponent<Engine::UI::Text>()->GetText(),
+        EXPECT_EQ(UiObject("MainCanvas/Panels/LevelPanel/GoalCard/Card/Text")
+                      .GetComponent<Engine::UI::Text>()
+                      ->GetText(),
                   entry.Goal);
         EXPECT_TRUE(RunUntil([&card] { return !card.ActiveSelf(); }, 60 * 4)) << "gone within seconds";
     }

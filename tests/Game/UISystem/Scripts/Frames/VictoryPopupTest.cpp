@@ -153,7 +153,8 @@ TEST_F(VictoryPopupTest, TheWinIsSavedWholeAsThePopupOpensSoQuittingThereNeverPa
     // One save holds the coins, the won level and the next selection.
     const std::string saved = Store.GetString("PlayerData", "");
     EXPECT_TRUE(SavedBalanceIs(10)) << saved;
-    EXPECT_NE(saved.find(R"("levelProgresses":[{"levelName":{"value":"Level000"})"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("levelProgresses":[{"levelName":{"value":"Level000"})"), std::string::npos)
+        << saved;
     EXPECT_NE(saved.find(R"("selectedLevelToPlay":{"value":"Level001"})"), std::string::npos) << saved;
     EXPECT_EQ(EventCount("missionComplete"), 1);
 
