@@ -97,6 +97,16 @@ TEST_F(SettingsPopupTest, LosingFocusPausesTheGameBehindTheSettingsPopup)
     const double gameTime = Engine::Time::Elapsed();
     Run(60 * 5);
     EXPECT_EQ(Engine::Time::Elapsed(), gameTime);
+    // The popup's own buttons still feel alive: a press springs back on unscaled time.
+    Engine::Object& toggle = UiObject(std::string(Path) + "/Window/Sound/Toggle");
+    App->GetInput().PointerPressed(0, Engine::UI::RectTransform::Of(toggle).WorldRect().Center());
+    Run(10);
+    EXPECT_LT(toggle.GetTransform().LocalScale().x, 0.99f) << "pressed down";
+    App->GetInput().PointerReleased(0, Engine::UI::RectTransform::Of(toggle).WorldRect().Center());
+    Run(30);
+    EXPECT_FLOAT_EQ(toggle.GetTransform().LocalScale().x, 1.0f) << "and back up, with the game paused";
+    Tap(toggle); // the sound back on
+    EXPECT_EQ(Engine::Time::Elapsed(), gameTime);
     // A second loss of focus while paused opens nothing more.
     App->GetInput().FocusLost();
     Run(2);
