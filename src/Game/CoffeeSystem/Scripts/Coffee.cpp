@@ -172,6 +172,16 @@ void Coffee::OnCrashedWithOtherCoffee(Coffee& otherCoffee)
     RequestDefeat(0.5f * (position + otherPosition));
 }
 
+void Coffee::HoldStill()
+{
+    if (Engine::Physics::Rigidbody* body = _rb.Get(); body != nullptr && !body->IsKinematic())
+    {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+        body->SetIsKinematic(true);
+    }
+}
+
 void Coffee::MarkCrashed()
 {
     // Both cups of a crash turn red, so the player sees which two touched.

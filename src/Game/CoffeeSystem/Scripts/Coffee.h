@@ -58,6 +58,9 @@ public:
     // not taken off the line: it is ignored, with one warning.
     void SendToCustomer();
 
+    // A crashed cup stops flying where it is, so the crash stays in sight behind its popup.
+    void HoldStill();
+
     // True once SendToCustomer has taken the cup off the line.
     bool IsHandedOver() const { return _handedOver; }
     // True once the cup has crashed into another one.

@@ -288,6 +288,13 @@ void CoffeeManager::FreezeCups()
 
 void CoffeeManager::OpenLevelEndPopup()
 {
+    for (const Engine::Ref<Coffee>& cup : _coffees)
+    {
+        if (cup && cup->HasCrashed())
+        {
+            cup->HoldStill();
+        }
+    }
     const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
     if (!ui)
     {
