@@ -45,7 +45,6 @@ public:
     // progress and the next level's selection in the store in one save. False when it was
     // already recorded (or no level is selected), and nothing is paid.
     bool RecordWin(int rewardCoins);
-    bool HasRecordedWin() const { return _winRecorded; }
     // The victory popup's button: record the win if the popup has not, then restart.
     void CompleteLevelWithSuccess();
     // The defeat popup's button: report and restart the same level.
