@@ -5,8 +5,8 @@
 #include "Engine/Analytics/Analytics.h"
 #include "Engine/Analytics/JsonLinesAnalyticsSink.h"
 #include "Engine/Analytics/RecordingAnalyticsSink.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
 #include <string_view>

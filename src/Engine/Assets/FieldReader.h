@@ -12,7 +12,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
-#include "Engine/Core/TypeName.h"
+#include "Engine/Log/TypeName.h"
 
 #include <nlohmann/json.hpp>
 

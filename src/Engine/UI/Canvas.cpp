@@ -1,7 +1,7 @@
 #include "Engine/UI/Canvas.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/UI/CanvasScaler.h"
@@ -195,9 +195,9 @@ void Canvas::Reflect(FieldReader& reader)
 void Canvas::Awake()
 {
     RectTransform::Of(GetObject());
-    if (Application::HasCurrent())
+    if (Context::HasCurrent())
     {
-        const auto& application = Application::Current();
+        const auto& application = Context::Current();
         UpdateLayout(application.ScreenWidth(), application.ScreenHeight());
     }
 }

@@ -1,7 +1,7 @@
 #include "Engine/UI/EventSystem.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Input/Input.h"
 #include "Engine/UI/Canvas.h"
@@ -134,7 +134,7 @@ void EventSystem::Unregister()
 void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& results)
 {
     results.clear();
-    const auto& application = Application::Current();
+    const auto& application = Context::Current();
     const int width = application.ScreenWidth();
     const int height = application.ScreenHeight();
 
@@ -163,7 +163,7 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
 
 bool EventSystem::IsPointerOverUi(int pointerId)
 {
-    const auto& input = Application::Current().GetInput();
+    const auto& input = Context::Current().Service<Input>();
     glm::vec2 position = input.MousePosition();
     if (pointerId != PointerEventData::MousePointerId)
     {
@@ -206,7 +206,7 @@ EventSystem::PointerState& EventSystem::StateOf(int pointerId)
 
 void EventSystem::Update()
 {
-    Input& input = Application::Current().GetInput();
+    Input& input = Context::Current().Service<Input>();
     for (PointerState& state : _pointers)
     {
         state.SeenThisFrame = false;
