@@ -1,6 +1,7 @@
 #include "Engine/UI/Canvas.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Render/Camera.h"
