@@ -66,6 +66,18 @@ void* Context::RequireService(const std::type_info& type) const
     throw InvalidOperationException("The application offers no " + Demangle(type.name()) + ".");
 }
 
+Context::RosterBase& Context::FindRoster(const std::type_info& type, std::unique_ptr<RosterBase> (*make)())
+{
+    for (auto& [kept, roster] : _rosters)
+    {
+        if (kept == type)
+        {
+            return *roster;
+        }
+    }
+    return *_rosters.emplace_back(type, make()).second;
+}
+
 void Context::RegisterTeardownHook(std::string name, std::function<void()> hook)
 {
     TeardownHooks().push_back({std::move(name), std::move(hook)});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -44,6 +45,20 @@ public:
     // The same, or null when the application offers none (while it tears down).
     template <class T> T* FindService() const { return static_cast<T*>(FindService(typeid(T))); }
 
+    // The live objects of type T that a module keeps a list of (enabled canvases, event systems,
+    // particle systems, audio sources): one list per type, belonging to this application, made on
+    // first use. The objects add and remove themselves; the lists go with the application.
+    template <class T> std::vector<T*>& Roster()
+    {
+        return static_cast<RosterOf<T>&>(FindRoster(typeid(T), &MakeRoster<T>)).Items;
+    }
+    // The current application's roster of T, or an empty one when no application runs.
+    template <class T> static const std::vector<T*>& CurrentRoster()
+    {
+        static const std::vector<T*> none;
+        return HasCurrent() ? Current().Roster<T>() : none;
+    }
+
     // Size of the screen (or window) in pixels; a phone-shaped portrait default when headless.
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
@@ -70,6 +85,20 @@ private:
     Context();
     virtual ~Context();
 
+    struct RosterBase
+    {
+        virtual ~RosterBase() = default;
+    };
+    template <class T> struct RosterOf final : RosterBase
+    {
+        std::vector<T*> Items;
+    };
+    template <class T> static std::unique_ptr<RosterBase> MakeRoster()
+    {
+        return std::make_unique<RosterOf<T>>();
+    }
+    RosterBase& FindRoster(const std::type_info& type, std::unique_ptr<RosterBase> (*make)());
+
     void* FindService(const std::type_info& type) const;
     void* RequireService(const std::type_info& type) const;
 
@@ -77,6 +106,7 @@ private:
 
     World* _world = nullptr;
     std::vector<std::pair<std::type_index, void*>> _services;
+    std::vector<std::pair<std::type_index, std::unique_ptr<RosterBase>>> _rosters;
     int _screenWidth = 720;
     int _screenHeight = 1280;
 };

@@ -17,10 +17,10 @@ namespace Engine::UI
 
 namespace
 {
+// The running application's enabled canvases.
 std::vector<Canvas*>& EnabledList()
 {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    return Context::Current().Roster<Canvas>();
 }
 
 bool HasOwnCanvas(const Object& object)
@@ -37,7 +37,7 @@ Canvas::~Canvas()
 
 const std::vector<Canvas*>& Canvas::EnabledCanvases()
 {
-    return EnabledList();
+    return Context::CurrentRoster<Canvas>();
 }
 
 const Canvas* Canvas::RootCanvas() const
@@ -227,7 +227,10 @@ void Canvas::Unregister()
     }
     _registered = false;
     std::erase(Render::CanvasDrawSource::Registered(), static_cast<Render::CanvasDrawSource*>(this));
-    std::erase(EnabledList(), this);
+    if (Context::HasCurrent())
+    {
+        std::erase(EnabledList(), this);
+    }
 }
 
 } // namespace Engine::UI
