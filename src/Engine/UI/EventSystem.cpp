@@ -16,10 +16,10 @@ namespace Engine::UI
 
 namespace
 {
+// The running application's enabled event systems, the last enabled last.
 std::vector<EventSystem*>& EnabledSystems()
 {
-    static std::vector<EventSystem*> systems;
-    return systems;
+    return Context::Current().Roster<EventSystem>();
 }
 
 template <class Handler> bool HasHandler(const Object& object)
@@ -89,7 +89,7 @@ EventSystem::~EventSystem()
 
 EventSystem* EventSystem::Current()
 {
-    auto& systems = EnabledSystems();
+    const auto& systems = Context::CurrentRoster<EventSystem>();
     return systems.empty() ? nullptr : systems.back();
 }
 
@@ -123,7 +123,10 @@ void EventSystem::Unregister()
     if (_registered)
     {
         _registered = false;
-        std::erase(EnabledSystems(), this);
+        if (Context::HasCurrent())
+        {
+            std::erase(EnabledSystems(), this);
+        }
     }
     if (UiRaycaster::Current() == this)
     {
