@@ -5,6 +5,8 @@
 // one is current at a time; code above the engine's runtime module asks the Application.
 #pragma once
 
+#include "Engine/Core/Time.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +83,7 @@ protected:
 
 private:
     friend class Application;
+    friend class Time;
     // Throws InvalidOperationException when another application is already current.
     Context();
     virtual ~Context();
@@ -107,6 +110,7 @@ private:
     World* _world = nullptr;
     std::vector<std::pair<std::type_index, void*>> _services;
     std::vector<std::pair<std::type_index, std::unique_ptr<RosterBase>>> _rosters;
+    TimeState _time;
     int _screenWidth = 720;
     int _screenHeight = 1280;
 };

@@ -40,7 +40,6 @@ std::vector<NamedHook>& StartupHooks()
 
 Application::Application(ApplicationSettings settings) : _settings(std::move(settings))
 {
-    Time::Reset();
     _assets = std::make_unique<AssetDatabase>(_settings.AssetsRoot);
     _world = std::make_unique<World>();
     _physics = std::make_unique<Physics::PhysicsWorld>();
