@@ -3,6 +3,9 @@
 // services of the modules above Core (physics, tweens, input, assets), looked up by their
 // type so that Core names none of them. The Application is the only Context, and exactly
 // one is current at a time; code above the engine's runtime module asks the Application.
+// What the engine keeps process-wide instead (what static initialisers register, what a
+// platform library holds once per process) is named with its reason in one list, which a
+// scan of the engine's sources checks: tests/Engine/Core/ContextTest.cpp.
 #pragma once
 
 #include "Engine/Core/Time.h"
