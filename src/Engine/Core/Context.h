@@ -8,8 +8,10 @@
 // scan of the engine's sources checks: tests/Engine/Core/ContextTest.cpp.
 #pragma once
 
+#include "Engine/Core/Layers.h"
 #include "Engine/Core/Time.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +88,7 @@ protected:
 
 private:
     friend class Application;
+    friend class LayerMask;
     friend class Time;
     // Throws InvalidOperationException when another application is already current.
     Context();
@@ -114,6 +117,7 @@ private:
     std::vector<std::pair<std::type_index, void*>> _services;
     std::vector<std::pair<std::type_index, std::unique_ptr<RosterBase>>> _rosters;
     TimeState _time;
+    std::array<std::string, LayerMask::LayerCount> _layerNames = LayerMask::BuiltInNames();
     int _screenWidth = 720;
     int _screenHeight = 1280;
 };

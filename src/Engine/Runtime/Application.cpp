@@ -66,7 +66,6 @@ Application::~Application()
     _scenes.reset();
     _world.reset();
     _assets.reset();
-    LayerMask::ResetNames();
 }
 
 Application& Application::Current()

@@ -1,8 +1,10 @@
 // The running application as the engine's modules reach it: its services by type, its
-// rosters of live objects, its clocks; and the short list of what stays process-wide in the
-// engine, each with its reason, which a scan of src/Engine holds the sources to.
+// rosters of live objects, its clocks and layer names; and the short list of what stays
+// process-wide in the engine, each with its reason, which a scan of src/Engine holds the
+// sources to.
 #include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Layers.h"
 #include "Engine/Core/Time.h"
 #include "Support/EngineFixture.h"
 #include "Support/TemporaryDirectory.h"
@@ -34,7 +36,9 @@ TEST_F(ContextTest, RostersAndClocksBelongToOneApplicationAndGoWithIt)
     EXPECT_EQ(Engine::Context::CurrentRoster<Widget>().size(), 1u);
     EXPECT_THROW(Engine::Context::Current().Service<Widget>(), Engine::InvalidOperationException);
     Engine::Time::SetTimeScale(3.0f);
+    Engine::LayerMask::SetLayerName(9, "Zone");
     Run(2);
+    EXPECT_EQ(Engine::LayerMask::NameToLayer("Zone"), 9);
     EXPECT_EQ(Engine::Time::FrameCount(), 2);
 
     // The next application starts with neither the old roster nor the old clocks.
@@ -47,6 +51,8 @@ TEST_F(ContextTest, RostersAndClocksBelongToOneApplicationAndGoWithIt)
     EXPECT_TRUE(Engine::Context::CurrentRoster<Widget>().empty());
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(Engine::Time::FrameCount(), 0);
+    EXPECT_EQ(Engine::LayerMask::NameToLayer("Zone"), -1);
+    EXPECT_EQ(Engine::LayerMask::NameToLayer("UI"), 5);
 }
 
 // What stays process-wide in the engine, and why. Everything else an engine module keeps
@@ -65,7 +71,6 @@ const std::vector<ProcessWide> Named = {
     {"Assets/ComponentRegistry.cpp", "registry", "component types, registered by static initialisers"},
     {"Assets/AssetDatabase.cpp", "checks", "content checks, registered by static initialisers"},
     {"Debug/DebugOptions.cpp", "commands", "debug commands, registered by static initialisers"},
-    {"Core/Layers.cpp", "names", "layer names, set from the project settings, reset at teardown"},
     {"Core/Random.h", "generator", "the one random stream, so a seed governs every draw"},
     {"Core/Stopwatch.h", "_clock", "the clock all stopwatches read; tests replace it"},
     {"Tween/TweenManager.cpp", "serial", "tells managers apart, so an old tween id never names a new tween"},
