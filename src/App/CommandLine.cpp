@@ -194,6 +194,8 @@ private:
                           "With --autoplay: play every level of the catalogue in order, from the first");
         _speed = _cli.add_option("--speed", _options.Speed,
                                  "With --autoplay: run game time N times as fast (1 to 20)");
+        _cli.add_option("--seed", _options.Seed,
+                        "Seed of the game's random choices, to replay a run exactly");
         _frames = _cli.add_option("--frames", _options.Frames, "Frames to run headless before exiting")
                       ->check(CLI::NonNegativeNumber);
         _cli.add_option("--assets", _assetsDir, "Folder of the game's content")

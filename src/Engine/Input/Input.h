@@ -66,6 +66,9 @@ public:
 
     bool GetKeyDown(Key key) const; // went down since the last frame
     bool GetKey(Key key) const;     // held now
+    // The window lost the player's attention since the last frame: focus lost, hidden,
+    // minimised, or the app sent to the background (a hidden browser page arrives as one of these).
+    bool FocusLostThisFrame() const { return _focusLost; }
 
     // --- what a platform window or a scripted source calls between frames ---
     void PointerMoved(const glm::vec2& position);
@@ -74,6 +77,7 @@ public:
     void TouchChanged(int fingerId, const glm::vec2& position, TouchPhase phase);
     void KeyPressed(Key key);
     void KeyReleased(Key key);
+    void FocusLost();
 
     // Called by the frame driver at the start of each frame: events fed since the last
     // frame become this frame's state; ended touches of the last frame are dropped.
@@ -102,6 +106,8 @@ private:
     std::vector<Touch> _deferredTouches; // ends held back a frame behind their begin
     bool _multiTouch = false;
     UiRaycaster* _uiRaycaster = nullptr; // see UiRaycaster::Current
+    bool _focusLost = false;
+    bool _pendingFocusLost = false;
 };
 
 } // namespace Engine
