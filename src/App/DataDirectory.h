@@ -24,8 +24,8 @@ public:
     static constexpr const char* LockFile = "latte-line.lock";
     static constexpr const char* HeldElsewhere = "another Latte Line is running with this data folder";
 
-    // std::runtime_error starting with HeldElsewhere when another process holds
-    // the lock; the lock is not waited for.
+    // DataDirectoryHeld (its text starting with HeldElsewhere) when another process holds
+    // the lock; the lock is not waited for. std::runtime_error when the lock file fails.
     explicit DataDirectoryLock(const std::filesystem::path& dataDir);
     ~DataDirectoryLock();
     DataDirectoryLock(const DataDirectoryLock&) = delete;

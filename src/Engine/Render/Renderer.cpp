@@ -1,7 +1,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/SdlLog.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Log/Log.h"
 #include "Engine/Render/Backend/RendererBackend.h"
@@ -240,16 +240,16 @@ void Renderer::RenderFrame()
     RenderView view;
     view.Width = width;
     view.Height = height;
-    if (Application::HasCurrent())
+    if (Context::HasCurrent())
     {
-        auto& application = Application::Current();
+        auto& application = Context::Current();
         if (application.ScreenWidth() != width || application.ScreenHeight() != height)
         {
             application.SetScreenSize(width, height);
         }
     }
 
-    const Camera* camera = Application::HasCurrent() ? Camera::Main() : nullptr;
+    const Camera* camera = Context::HasCurrent() ? Camera::Main() : nullptr;
     _backend->Clear(camera != nullptr ? camera->BackgroundColor() : NoCameraBackground);
     if (camera != nullptr)
     {

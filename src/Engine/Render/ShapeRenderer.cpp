@@ -1,5 +1,6 @@
 #include "Engine/Render/ShapeRenderer.h"
 
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Time.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // renderers are listed in Enabled() for the world pass (valid until one is enabled or disabled).
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
