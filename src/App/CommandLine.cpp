@@ -72,6 +72,9 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
                  "Let the built-in player play (with --headless, or watch it in the window)");
     cli.add_flag("--all-levels", options.AllLevels,
                  "With --autoplay: play every level of the catalogue in order, from the first");
+    auto* play =
+        cli.add_flag("--play", options.PlayLevels,
+                     "With --check-assets: also play every catalogued level with the built-in player");
     auto* speed =
         cli.add_option("--speed", options.Speed, "With --autoplay: run game time N times as fast (1 to 20)");
     auto* frames = cli.add_option("--frames", options.Frames, "Frames to run headless before exiting")
@@ -146,6 +149,10 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
     if (options.Autoplay && !playsFrames)
     {
         return CommandLineExit{2, Refusal("--autoplay plays the game; it does not go with " + chosen)};
+    }
+    if (play->count() > 0 && options.RunMode != Mode::CheckAssets)
+    {
+        return CommandLineExit{2, Refusal("--play goes with --check-assets")};
     }
     if (options.AllLevels && !options.Autoplay)
     {

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::ofstream(root / "Prefabs" / "Puff.json")
                            << R"({"name": "Puff", "components": [{"type": "PoolableParticleBehaviour"}]})";
                    },
-                   {"Prefabs/Puff.json: (root): object 'Puff': ", "needs a ParticleSystem"}},
+                   {"Prefabs/Puff.json: /components/0: object 'Puff': ", "needs a ParticleSystem"}},
         BrokenTree{"FileLinkLeadingOutOfTheFolder",
                    [](const fs::path& root, const fs::path& outside)
                    { fs::create_symlink(outside / "Secret.json", root / "Systems" / "Secret.json"); },

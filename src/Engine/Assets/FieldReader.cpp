@@ -1,6 +1,7 @@
 #include "Engine/Assets/FieldReader.h"
 
 #include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Assets/AssetKind.h"
 #include "Engine/Assets/Template.h"
 
 #include <fmt/format.h>
@@ -166,6 +167,12 @@ DataAsset& LoadDataAssetField(const FieldValue& field, std::string_view path)
     {
         field.Fail("asset '" + std::string(path) + "' not found");
     }
+    const Json& root = field.Context.Assets->LoadJson(path);
+    if (const AssetKind kind = ClassifyAsset(path, root); kind != AssetKind::DataAsset)
+    {
+        field.Fail("'" + std::string(path) + "' is " + DescribeAssetKind(kind) +
+                   ", but this member needs a data asset");
+    }
     return field.Context.Assets->LoadDataAsset(path);
 }
 
@@ -178,6 +185,13 @@ const Template& LoadTemplateField(const FieldValue& field, std::string_view path
     if (!field.Context.Assets->Exists(path))
     {
         field.Fail("template '" + std::string(path) + "' not found");
+    }
+    // A reference to the wrong kind of asset is the referring member's fault.
+    const Json& root = field.Context.Assets->LoadJson(path);
+    if (const AssetKind kind = ClassifyAsset(path, root); kind != AssetKind::Template)
+    {
+        field.Fail("'" + std::string(path) + "' is " + DescribeAssetKind(kind) +
+                   ", but this member needs a template");
     }
     return field.Context.Assets->GetTemplate(path);
 }

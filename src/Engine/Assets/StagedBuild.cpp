@@ -35,6 +35,21 @@ Object& BuildUnwoken(AssetDatabase& assets, const Json& node, const std::string&
     return *root;
 }
 
+AssetException ContentFinding(const Component& component, const std::exception& error,
+                              const std::string& file, const std::string& pointer)
+{
+    // A check's own text names the component and its object; other errors get the object.
+    const bool named = dynamic_cast<const AssetException*>(&error) != nullptr;
+    const std::string text = named
+                                 ? std::string(error.what())
+                                 : "object '" + component.GetObject().HierarchyPath() + "': " + error.what();
+    if (!component.ContentFile().empty())
+    {
+        return AssetException(AssetErrorText(component.ContentFile(), component.ContentPointer(), text));
+    }
+    return AssetException(AssetErrorText(file, pointer, text));
+}
+
 void ValidateTree(const Object& root, const std::string& file, const std::string& pointer)
 {
     for (const auto& component : root.Components())
@@ -43,14 +58,9 @@ void ValidateTree(const Object& root, const std::string& file, const std::string
         {
             component->Validate();
         }
-        catch (const AssetException&)
-        {
-            throw;
-        }
         catch (const std::exception& error)
         {
-            throw AssetException(
-                AssetErrorText(file, pointer, "object '" + root.HierarchyPath() + "': " + error.what()));
+            throw ContentFinding(*component, error, file, pointer);
         }
     }
     for (const auto& child : root.Children())

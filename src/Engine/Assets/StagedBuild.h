@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Exceptions.h"
 
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@ namespace Engine
 {
 
 class AssetDatabase;
+class Component;
 class Object;
 class Scene;
 class Transform;
@@ -20,6 +22,11 @@ class Transform;
 // references; wakes nothing. On failure nothing is left behind.
 Object& BuildUnwoken(AssetDatabase& assets, const Json& node, const std::string& pointer,
                      const std::string& file, Scene& scene, Transform* parent = nullptr);
+
+// What a component's own check raised, as a finding at the place its content was written (its
+// file and JSON pointer), else at `file` and `pointer`.
+AssetException ContentFinding(const Component& component, const std::exception& error,
+                              const std::string& file, const std::string& pointer);
 
 // Runs Component::Validate for every component of the tree, inactive parts included.
 // A failure becomes an AssetException naming the file, the root's pointer and the object.
