@@ -331,8 +331,13 @@ public:
         if (std::none_of(_findings.begin(), _findings.end(),
                          [](const LevelFinding& finding) { return finding.Kind == Severity::Broken; }))
         {
+            // Routes are judged once every waiting point has its zone.
+            const std::size_t before = _findings.size();
             CheckZones();
-            CheckRoutes();
+            if (_findings.size() == before)
+            {
+                CheckRoutes();
+            }
         }
         CheckCatalogueEntry();
         if (_entry != nullptr)
