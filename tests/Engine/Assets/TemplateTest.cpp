@@ -378,6 +378,15 @@ TEST_P(BadComponentTest, IsRefusedNamingFilePointerAndWhatIsAllowed)
     EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
 }
 
+TEST_F(TemplateFolderTest, AReferenceToTheWrongKindOfAssetNamesTheMemberHoldingIt)
+{
+    Write("Audio/Levels", R"({"type": "AudioMixer"})");
+    Write("Prefabs/Holder", R"({"children": [{"name": "Slot"}, {"template": "Audio/Levels"}]})");
+    EXPECT_EQ(BuildError("Prefabs/Holder"), "Prefabs/Holder.json: /children/1/template: 'Audio/Levels' is a data "
+                                            "asset, but this member needs a template");
+    EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EngineComponents, BadComponentTest,
     ::testing::Values(

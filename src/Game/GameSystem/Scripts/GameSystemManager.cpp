@@ -163,7 +163,8 @@ void GameSystemManager::InitializeSystems(const std::vector<Engine::TemplateRef>
         {
             for (std::size_t i = 0; i < others.size(); ++i)
             {
-                if (others[i] && typeid(*others[i]) == typeid(*system))
+                const GameSystemBase<>* other = others[i].Get();
+                if (other != nullptr && typeid(*other) == typeid(*system))
                 {
                     return i;
                 }
