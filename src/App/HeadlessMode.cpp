@@ -29,6 +29,17 @@ std::optional<int> StartHeadlessRun(const Options& options, GameSession& session
     return std::nullopt;
 }
 
+bool NoLevelInPlay()
+{
+    const auto manager = Game::Scripts::Level::LevelManager::Instance();
+    if (manager && manager->LoadedLevel() == nullptr)
+    {
+        std::cerr << "latte-line: no level is being played; the log says why\n";
+        return true;
+    }
+    return false;
+}
+
 bool ProgressKept()
 {
     if (const auto failure = AttachedPreferences::PlayerRecordFailure())
@@ -59,12 +70,15 @@ int RunHeadless(const Options& options)
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();
         // The game is for playing a level: a run that ends with none loaded (it was refused, or its
         // template is missing) failed, whatever it printed on the way.
-        const auto manager = Game::Scripts::Level::LevelManager::Instance();
-        if (!manager || manager->LoadedLevel() == nullptr)
+        if (!Game::Scripts::Level::LevelManager::Instance())
         {
             std::cerr << "latte-line: ran " << options.Frames
                       << " frames headless, but no level is being played"
-                      << " (active scene: " << scene << "); the log says why\n";
+                      << " (active scene: " << scene << ")\n";
+            return 1;
+        }
+        if (NoLevelInPlay())
+        {
             return 1;
         }
         std::cout << "ran " << options.Frames << " frames headless; active scene: " << scene << "\n";
