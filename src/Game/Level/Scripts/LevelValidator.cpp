@@ -119,8 +119,15 @@ bool IsWaitingPoint(WaypointType type)
 
 std::string DirectionText(const glm::vec3& direction)
 {
-    return "(" + Engine::FormatNumber(direction.x) + ", " + Engine::FormatNumber(direction.y) + ", " +
-           Engine::FormatNumber(direction.z) + ")";
+    // Built by appends: GCC 12 at -O3 warns about "(" + a temporary (a false restrict finding).
+    std::string text = "(";
+    text += Engine::FormatNumber(direction.x);
+    text += ", ";
+    text += Engine::FormatNumber(direction.y);
+    text += ", ";
+    text += Engine::FormatNumber(direction.z);
+    text += ")";
+    return text;
 }
 
 // Where a member of a built component was written: a pointer into the level file and, when the
