@@ -240,6 +240,8 @@ TEST_F(LevelValidatorTest, ALevelNoCupCanWinIsRefusedWithThePlaceToFix)
          "path 'Main' lists itself as connected"},
         {"ConnectedToItself", Severity::Broken, "/children/1/children/0/overrides/Path/ConnectedPaths/1",
          "path 'Main' lists itself as connected"},
+        {"TooManyPaths", Severity::Broken, "/children/1/children/32",
+         "the level holds 33 paths, more than the 32 a level may have"},
         {"ConnectedWithoutDirection", Severity::Broken,
          "/children/1/children/0/overrides/Path/ConnectedPaths/0",
          "path 'Main' lists 'Left' as connected, but the first two waypoints of 'Left' coincide"},
