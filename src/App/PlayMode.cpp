@@ -59,6 +59,8 @@ int RunPlay(const Options& options)
         application.SetTargetFrameRate(application.DisplayRefreshRate());
         application.SetScreenSize(window->PixelWidth(), window->PixelHeight());
 
+        Engine::Log::Info("Random seed " + std::to_string(options.Seed.value_or(0)) +
+                          " (replay with --seed)");
         SaveWarningBanner saveWarning;
         Engine::Debug::DebugPanel debugPanel;
         Engine::Render::Renderer& renderer = window->GetRenderer();

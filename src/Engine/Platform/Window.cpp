@@ -206,6 +206,16 @@ bool Window::PumpEvents(Input& input)
             {
                 open = false;
             }
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                     event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                     event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            {
+                input.FocusLost();
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            input.FocusLost();
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0)
