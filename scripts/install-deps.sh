@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-16 libclang-rt-16-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libopenal-dev libbullet-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev libspdlog-dev
   libcli11-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev

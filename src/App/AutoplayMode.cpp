@@ -20,6 +20,8 @@
 #include <exception>
 #include <fmt/format.h>
 #include <iostream>
+#include <optional>
+#include <ostream>
 #include <set>
 
 namespace App
@@ -53,8 +55,9 @@ constexpr int FramesToWaitForALevel = 600;
 class HeadlessRun
 {
 public:
-    HeadlessRun(const Options& options, GameSession& session)
-        : _options(options), _session(session), _application(session.Application()),
+    // `log` takes one line per thing that happens and per level played (nullptr: none).
+    HeadlessRun(const Options& options, GameSession& session, std::ostream* log = &std::cout)
+        : _options(options), _session(session), _log(log), _application(session.Application()),
           _catalogue(CatalogueLevels(_application)),
           _player(_application.GetInput(), AutoplayPolicy::Careful,
                   [this](const AutoplayEvent& event) { OnEvent(event); })
@@ -72,11 +75,13 @@ public:
             idleFrames = _player.Level().empty() ? idleFrames + 1 : 0;
             if (idleFrames > FramesToWaitForALevel)
             {
-                std::cerr << "latte-line: --autoplay: the game never started a level\n";
+                _outcome = "the game never started a level";
+                std::cerr << "latte-line: --autoplay: " << _outcome << "\n";
                 return 1;
             }
             if (!_failure.empty())
             {
+                _outcome = _failure;
                 std::cerr << "latte-line: --autoplay: " << _failure << "\n";
                 return 1;
             }
@@ -100,6 +105,9 @@ public:
         }
     }
 
+    // How the last level played ended: "lost (crash), 2 deliveries, ...", or empty.
+    const std::string& Outcome() const { return _outcome; }
+
 private:
     static bool LevelEnded()
     {
@@ -109,7 +117,10 @@ private:
 
     void OnEvent(const AutoplayEvent& event)
     {
-        std::cout << fmt::format("{} {:8.2f} s  {}\n", event.Level, event.Seconds, event.Text);
+        if (_log != nullptr)
+        {
+            *_log << fmt::format("{} {:8.2f} s  {}\n", event.Level, event.Seconds, event.Text);
+        }
         switch (event.What)
         {
         case AutoplayEvent::Kind::LevelStarted:
@@ -131,18 +142,25 @@ private:
         }
     }
 
-    void Summarise(const std::string& outcome) const
+    void Summarise(const std::string& outcome)
     {
+        _outcome = fmt::format("{}, {} deliveries, {:.1f} s simulated", outcome, _player.Deliveries(),
+                               _player.LevelSeconds());
+        if (_log == nullptr)
+        {
+            return;
+        }
         const double wall = std::chrono::duration<double>(Clock::now() - _levelWallStart).count();
         // Standard output stays the same from run to run of one seed; the wall time is the log's.
-        std::cout << fmt::format("{}: {}, {} deliveries, {:.1f} s simulated, seed {}\n", _player.Level(),
-                                 outcome, _player.Deliveries(), _player.LevelSeconds(),
-                                 _options.Seed.value_or(0));
+        *_log << fmt::format("{}: {}, {} deliveries, {:.1f} s simulated, seed {}\n", _player.Level(), outcome,
+                             _player.Deliveries(), _player.LevelSeconds(), _options.Seed.value_or(0));
         Engine::Log::Info(fmt::format("{}: {:.3f} s wall", _player.Level(), wall));
     }
 
     const Options& _options;
     GameSession& _session;
+    std::ostream* _log;
+    std::string _outcome;
     Engine::Application& _application;
     std::vector<std::string> _catalogue;
     AutoplayPlayer _player;
@@ -162,6 +180,36 @@ void ApplyAutoplaySpeed(const Options& options, Engine::Application& application
         std::ceil(options.Speed * Engine::Time::MaximumDeltaTime() / Engine::Time::FixedDeltaTime()) + 1.0;
     application.SetMaxFixedStepsPerFrame(
         std::max(Engine::Application::DefaultMaxFixedStepsPerFrame, static_cast<int>(steps)));
+}
+
+std::optional<std::string> PlayLevelToTheEnd(const Options& options, const std::string& level)
+{
+    Options run = options;
+    run.RunMode = Mode::Headless;
+    run.Autoplay = true;
+    run.AllLevels = false;
+    run.Speed = MaxSpeed;
+    run.Level = level;
+    run.DataDir.reset();
+    try
+    {
+        GameSession session(run, SaveData::Throwaway);
+        if (!ApplyLevelOption(run, session.Application()))
+        {
+            return "not in the catalogue";
+        }
+        ApplyAutoplaySpeed(run, session.Application());
+        HeadlessRun play(run, session, nullptr);
+        if (play.Play() == 0)
+        {
+            return std::nullopt;
+        }
+        return play.Outcome().empty() ? std::string("not won") : play.Outcome();
+    }
+    catch (const std::exception& error)
+    {
+        return std::string("stopped: ") + error.what();
+    }
 }
 
 int RunAutoplay(const Options& options)

@@ -192,6 +192,9 @@ private:
         _allLevels =
             _cli.add_flag("--all-levels", _options.AllLevels,
                           "With --autoplay: play every level of the catalogue in order, from the first");
+        _play =
+            _cli.add_flag("--play", _options.PlayLevels,
+                          "With --check-assets: also play every catalogued level with the built-in player");
         _speed = _cli.add_option("--speed", _options.Speed,
                                  "With --autoplay: run game time N times as fast (1 to 20)");
         _cli.add_option("--seed", _options.Seed,
@@ -232,6 +235,7 @@ private:
         }
         _rules.Excludes(_autoplay, screenshot, "--autoplay plays the game; it does not go with --screenshot");
         _rules.Needs(_allLevels, _autoplay, "--all-levels goes with --autoplay");
+        _rules.Needs(_play, _modes[2].Flag, "--play goes with --check-assets");
         _rules.Needs(_speed, _autoplay, "--speed goes with --autoplay");
         _rules.Check(_speed, CLI::Range(MinSpeed, MaxSpeed), "--speed takes a whole factor from 1 to 20");
         _rules.Excludes(_level, _allLevels, "--level and --all-levels cannot be used together");
@@ -292,6 +296,7 @@ private:
     CLI::Option* _level = nullptr;
     CLI::Option* _autoplay = nullptr;
     CLI::Option* _allLevels = nullptr;
+    CLI::Option* _play = nullptr;
     CLI::Option* _speed = nullptr;
     CLI::Option* _frames = nullptr;
     CLI::Option* _dataDir = nullptr;

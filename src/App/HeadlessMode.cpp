@@ -6,6 +6,7 @@
 #include "App/Modes.h"
 
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
+#include "Game/Level/Scripts/LevelManager.h"
 
 #include <exception>
 #include <iostream>
@@ -26,6 +27,17 @@ std::optional<int> StartHeadlessRun(const Options& options, GameSession& session
         return 1;
     }
     return std::nullopt;
+}
+
+bool NoLevelInPlay()
+{
+    const auto manager = Game::Scripts::Level::LevelManager::Instance();
+    if (manager && manager->LoadedLevel() == nullptr)
+    {
+        std::cerr << "latte-line: no level is being played; the log says why\n";
+        return true;
+    }
+    return false;
 }
 
 bool ProgressKept()
@@ -56,6 +68,19 @@ int RunHeadless(const Options& options)
             return 1;
         }
         const std::string scene = Game::GameSystem::Scripts::CustomSceneManager::CurrentSceneName();
+        // The game is for playing a level: a run that ends with none loaded (it was refused, or its
+        // template is missing) failed, whatever it printed on the way.
+        if (!Game::Scripts::Level::LevelManager::Instance())
+        {
+            std::cerr << "latte-line: ran " << options.Frames
+                      << " frames headless, but no level is being played"
+                      << " (active scene: " << scene << ")\n";
+            return 1;
+        }
+        if (NoLevelInPlay())
+        {
+            return 1;
+        }
         std::cout << "ran " << options.Frames << " frames headless; active scene: " << scene << "\n";
         return 0;
     }

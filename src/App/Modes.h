@@ -33,6 +33,14 @@ std::optional<int> StartHeadlessRun(const Options& options, GameSession& session
 // False, with the reason on standard error, once the run's progress can no longer be kept.
 bool ProgressKept();
 
+// The built-in player plays `level` headless at full speed on a throwaway record, as
+// --headless --autoplay --level would, quietly: nothing when it is won, else how it ended.
+std::optional<std::string> PlayLevelToTheEnd(const Options& options, const std::string& level);
+
+// True, with the reason on standard error, when the game scene is up and holds no level (the
+// selected one was refused or has no template): the run failed, whatever it showed.
+bool NoLevelInPlay();
+
 // --speed: game time runs options.Speed times as fast, with as many physics steps per frame
 // as that takes.
 void ApplyAutoplaySpeed(const Options& options, Engine::Application& application);

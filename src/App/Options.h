@@ -37,6 +37,8 @@ struct Options
     bool Autoplay = false;
     // --all-levels: the built-in player plays the whole catalogue, first level to last.
     bool AllLevels = false;
+    // --check-assets --play: after the check, the built-in player plays every catalogued level.
+    bool PlayLevels = false;
     // --speed: game seconds per real second (headless: per 1/60 s frame), MinSpeed to MaxSpeed.
     int Speed = 1;
     // --seed: the shared random generator's seed; unset, one is drawn at start and reported.

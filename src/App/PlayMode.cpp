@@ -99,7 +99,7 @@ int RunPlay(const Options& options)
         }
         application.SetRenderer({});
         renderer.RemoveOverlay(&debugPanel);
-        return 0;
+        return NoLevelInPlay() ? 1 : 0;
     }
     catch (const std::exception& error)
     {

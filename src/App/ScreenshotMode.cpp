@@ -42,7 +42,7 @@ int RunScreenshot(const Options& options)
         }
         std::cout << "wrote " << options.ScreenshotFile.string() << " (" << renderer->Width() << "x"
                   << renderer->Height() << ") at " << options.AtSeconds << " s\n";
-        return 0;
+        return NoLevelInPlay() ? 1 : 0;
     }
     catch (const std::exception& error)
     {

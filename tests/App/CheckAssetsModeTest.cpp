@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::ofstream(root / "Prefabs" / "Puff.json")
                            << R"({"name": "Puff", "components": [{"type": "PoolableParticleBehaviour"}]})";
                    },
-                   {"Prefabs/Puff.json: (root): object 'Puff': ", "needs a ParticleSystem"}},
+                   {"Prefabs/Puff.json: /components/0: object 'Puff': ", "needs a ParticleSystem"}},
         BrokenTree{"FileLinkLeadingOutOfTheFolder",
                    [](const fs::path& root, const fs::path& outside)
                    { fs::create_symlink(outside / "Secret.json", root / "Systems" / "Secret.json"); },
@@ -233,6 +233,49 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"holds no content"}}),
     [](const ::testing::TestParamInfo<BrokenTree>& testInfo) { return std::string(testInfo.param.Name); });
+
+// --play: the check, then every catalogued level played by the built-in player. A level whose
+// exit trigger is gone is named as not won (the check refuses it too, and the play goes on).
+TEST_F(CheckAssetsModeTest, PlayNamesEachLevelTheBuiltInPlayerDoesNotWin)
+{
+    EditJson(Root / "Configurations/LevelConfiguration.json",
+             [](Json& catalogue)
+             {
+                 auto& levels = catalogue["_levelSpecifications"];
+                 levels.erase(levels.begin() + 2, levels.end());
+             });
+    EditJson(Root / "Levels" / "Level001.json",
+             [](Json& level)
+             {
+                 int removed = 0;
+                 const std::function<void(Json&)> strip = [&](Json& node)
+                 {
+                     if (!node.contains("children"))
+                     {
+                         return;
+                     }
+                     auto& children = node["children"];
+                     for (auto child = children.begin(); child != children.end();)
+                     {
+                         const bool exit = child->value("template", "") == "Prefabs/Exit";
+                         removed += exit ? 1 : 0;
+                         child = exit ? children.erase(child) : (strip(*child), child + 1);
+                     }
+                 };
+                 strip(level);
+                 EXPECT_EQ(removed, 1) << "Level001 places one exit";
+             });
+    const auto result = Testing::RunGame("--check-assets --play --assets '" + Root.string() + "'");
+    EXPECT_EQ(result.ExitCode, 1) << result.Output << result.ErrorOutput;
+    EXPECT_NE(
+        result.ErrorOutput.find("Levels/Level001.json: /children: Level001: the level has no exit trigger"),
+        std::string::npos)
+        << result.ErrorOutput;
+    EXPECT_NE(result.ErrorOutput.find("not won: Level001: "), std::string::npos) << result.ErrorOutput;
+    EXPECT_EQ(result.ErrorOutput.find("not won: Level000"), std::string::npos) << result.ErrorOutput;
+    EXPECT_NE(result.ErrorOutput.find("play check: 1 of 2 levels not won"), std::string::npos)
+        << result.ErrorOutput;
+}
 
 TEST_F(CheckAssetsModeTest, ABadNameIsNotCalledLeavingTheFolder)
 {

@@ -2,9 +2,11 @@
 // there is no display to open it on.
 #include "Engine/Render/ImageFile.h"
 #include "Support/Command.h"
+#include "Support/EngineFixture.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -61,6 +63,25 @@ TEST(ScreenshotModeTest, RefusesALevelTheCatalogueLacks)
     EXPECT_NE(result.ErrorOutput.find("Level999 is not in the level catalogue"), std::string::npos)
         << result.ErrorOutput;
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(ScreenshotModeTest, APictureOfAGameWithNoLevelToPlayIsWrittenAndTheRunFails)
+{
+    Testing::TemporaryDirectory folder;
+    std::filesystem::copy(Testing::RealAssets(), folder.Path() / "assets",
+                          std::filesystem::copy_options::recursive);
+    // Level000 without its customer queue: refused when it loads.
+    const std::filesystem::path level = folder.Path() / "assets" / "Levels" / "Level000.json";
+    auto json = nlohmann::json::parse(std::ifstream(level));
+    json.erase("children");
+    std::ofstream(level) << json.dump();
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    const auto result =
+        Testing::RunGame("--screenshot '" + file.string() + "' --level Level000 --at 1 --assets '" +
+                         (folder.Path() / "assets").string() + "'");
+    EXPECT_EQ(result.ExitCode, 1) << result.Output << result.ErrorOutput;
+    EXPECT_NE(result.ErrorOutput.find("no level is being played"), std::string::npos) << result.ErrorOutput;
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the picture shows what the run came to";
 }
 
 TEST(PlayModeTest, WithoutADisplaySaysSoInOneLineAndLetsTheBuiltInPlayerPlayHeadless)

@@ -98,15 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                    { Replace(root / Levels, Interval, R"("CoffeeSpawnInterval": 1e400)"); },
                    std::string(Levels) +
                        ": /_levelSpecifications/0/CoffeeSpawnInterval: number 1e400 is out of range"},
-        BrokenTree{"NumberOverflowingFloat",
-                   [](const fs::path& root)
-                   { Replace(root / Levels, Interval, R"("CoffeeSpawnInterval": 1e300)"); },
-                   std::string(Levels) +
-                       ": /_levelSpecifications/0/CoffeeSpawnInterval: number 1e+300 is too large"},
         BrokenTree{
-            "ZeroSpawnInterval",
-            [](const fs::path& root) { Replace(root / Levels, Interval, R"("CoffeeSpawnInterval": 0)"); },
-            std::string(Levels) + ": /_levelSpecifications/0/CoffeeSpawnInterval: must be greater than 0"},
+            "NumberOverflowingFloat",
+            [](const fs::path& root) { Replace(root / Levels, Interval, R"("CoffeeSpawnInterval": 1e300)"); },
+            std::string(Levels) +
+                ": /_levelSpecifications/0/CoffeeSpawnInterval: must be between 0.5 and 60, got 1e+300"},
+        BrokenTree{"ZeroSpawnInterval",
+                   [](const fs::path& root)
+                   { Replace(root / Levels, Interval, R"("CoffeeSpawnInterval": 0)"); },
+                   std::string(Levels) +
+                       ": /_levelSpecifications/0/CoffeeSpawnInterval: must be between 0.5 and 60, got 0"},
         BrokenTree{"DuplicateKey",
                    [](const fs::path& root) {
                        Replace(root / Levels, Interval,

@@ -1,6 +1,7 @@
 #include "Engine/Assets/FieldReader.h"
 
 #include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Assets/AssetKind.h"
 #include "Engine/Assets/Template.h"
 
 #include <fmt/format.h>
@@ -34,11 +35,6 @@ std::string JsonPointerAppend(const std::string& pointer, std::string_view key)
 std::string JsonPointerAppend(const std::string& pointer, std::size_t index)
 {
     return pointer + "/" + std::to_string(index);
-}
-
-std::string AssetErrorText(const std::string& file, const std::string& pointer, std::string_view message)
-{
-    return file + ": " + (pointer.empty() ? std::string("(root)") : pointer) + ": " + std::string(message);
 }
 
 const char* JsonTypeName(const Json& value)
@@ -166,6 +162,12 @@ DataAsset& LoadDataAssetField(const FieldValue& field, std::string_view path)
     {
         field.Fail("asset '" + std::string(path) + "' not found");
     }
+    const Json& root = field.Context.Assets->LoadJson(path);
+    if (const AssetKind kind = ClassifyAsset(path, root); kind != AssetKind::DataAsset)
+    {
+        field.Fail("'" + std::string(path) + "' is " + DescribeAssetKind(kind) +
+                   ", but this member needs a data asset");
+    }
     return field.Context.Assets->LoadDataAsset(path);
 }
 
@@ -178,6 +180,13 @@ const Template& LoadTemplateField(const FieldValue& field, std::string_view path
     if (!field.Context.Assets->Exists(path))
     {
         field.Fail("template '" + std::string(path) + "' not found");
+    }
+    // A reference to the wrong kind of asset is the referring member's fault.
+    const Json& root = field.Context.Assets->LoadJson(path);
+    if (const AssetKind kind = ClassifyAsset(path, root); kind != AssetKind::Template)
+    {
+        field.Fail("'" + std::string(path) + "' is " + DescribeAssetKind(kind) +
+                   ", but this member needs a template");
     }
     return field.Context.Assets->GetTemplate(path);
 }

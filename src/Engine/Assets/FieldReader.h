@@ -57,7 +57,6 @@ struct ReadContext
 std::string JsonPointerAppend(const std::string& pointer, std::string_view key);
 std::string JsonPointerAppend(const std::string& pointer, std::size_t index);
 // "file: /pointer: message", with "(root)" for the empty pointer.
-std::string AssetErrorText(const std::string& file, const std::string& pointer, std::string_view message);
 const char* JsonTypeName(const Json& value);
 // What a value is, for "got ..." in messages: "number 2.5", "string \"fast\"", "an array".
 std::string DescribeJson(const Json& value);

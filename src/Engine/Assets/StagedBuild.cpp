@@ -1,6 +1,7 @@
 #include "Engine/Assets/StagedBuild.h"
 
 #include "Engine/Assets/Template.h"
+#include "Engine/Core/ContentFinding.h"
 #include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
@@ -43,14 +44,9 @@ void ValidateTree(const Object& root, const std::string& file, const std::string
         {
             component->Validate();
         }
-        catch (const AssetException&)
-        {
-            throw;
-        }
         catch (const std::exception& error)
         {
-            throw AssetException(
-                AssetErrorText(file, pointer, "object '" + root.HierarchyPath() + "': " + error.what()));
+            throw ContentFinding(*component, error, file, pointer);
         }
     }
     for (const auto& child : root.Children())

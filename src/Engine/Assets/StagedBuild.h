@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Exceptions.h"
 
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@ namespace Engine
 {
 
 class AssetDatabase;
+class Component;
 class Object;
 class Scene;
 class Transform;

@@ -120,6 +120,7 @@ void TemplateBuild::ReadComponents(const FieldValue& field, Object& object, Obje
             entry.Member("type").Fail("unknown component '" + typeName + "'");
         }
         Component& component = type->Create(object);
+        component.SetContentSource(entry.Context.File, entry.Pointer);
         if (entry.Value.contains("enabled"))
         {
             bool enabled = true;
@@ -163,6 +164,7 @@ void TemplateBuild::ApplyOverrides(const FieldValue& field, Object& instance, Ob
         {
             entry.Fail("object '" + target->GetObject().Name() + "' has no component '" + typeName + "'");
         }
+        component->SetContentSource(entry.Context.File, entry.Pointer);
         ReadContext context{&_assets, entry.Context.File, this, &scope};
         FieldReader reader(entry.Value, entry.Pointer, context);
         component->Reflect(reader);
@@ -340,9 +342,9 @@ void TemplateBuild::ResolveReferences()
         }
         if (!reference.Assign(target->GetObject()))
         {
-            throw AssetException(
-                AssetErrorText(reference.File, reference.Pointer,
-                               "reference '" + reference.Path + "' has no " + reference.Wanted));
+            throw AssetException(AssetErrorText(reference.File, reference.Pointer,
+                                                "reference '" + reference.Path +
+                                                    "' leads to an object without " + reference.Wanted));
         }
     }
     _references.clear();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Engine
 {
@@ -45,6 +46,17 @@ public:
 
     // Full class name, namespace included: "Game::CoffeeSystem::Scripts::Coffee".
     std::string TypeName() const;
+
+    // Where the content that made this component was written: the file and the JSON pointer of
+    // its entry (of the last override applied to it, when an instance overrides it), so that a
+    // finding of its own check can name the place to edit. Empty for a component made by code.
+    const std::string& ContentFile() const { return _contentFile; }
+    const std::string& ContentPointer() const { return _contentPointer; }
+    void SetContentSource(std::string file, std::string pointer)
+    {
+        _contentFile = std::move(file);
+        _contentPointer = std::move(pointer);
+    }
 
     // Reads the authored fields of this component from a template.
     virtual void Reflect(FieldReader& reader);
@@ -89,6 +101,8 @@ private:
     bool _destroying = false;
     std::uint8_t _callbacks = 0;
     int _liveIndex = -1; // slot in the World's live list once woken
+    std::string _contentFile;
+    std::string _contentPointer;
 };
 
 // Which of the engine's per-frame hooks a component type overrides, known at compile time.

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Engine
 {
@@ -71,5 +72,12 @@ class AssetException : public std::runtime_error
 public:
     explicit AssetException(const std::string& what) : std::runtime_error(what) {}
 };
+
+// The text of an asset finding: "file: /json/pointer: message" ("(root)" for an empty pointer).
+inline std::string AssetErrorText(const std::string& file, const std::string& pointer,
+                                  std::string_view message)
+{
+    return file + ": " + (pointer.empty() ? std::string("(root)") : pointer) + ": " + std::string(message);
+}
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #include "Engine/Core/World.h"
 
 #include "Engine/Core/Component.h"
+#include "Engine/Core/ContentFinding.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Log/Log.h"
@@ -38,7 +39,15 @@ void World::Wake(Component& component)
     Guarded(
         [&]
         {
-            component.Validate();
+            try
+            {
+                component.Validate();
+            }
+            catch (const std::exception& error)
+            {
+                // Logged at the place the component's content was written.
+                throw ContentFinding(component, error, "", "");
+            }
             component.Awake();
         });
 }

@@ -51,12 +51,13 @@ std::span<ParticleSystem* const> ParticleSystem::Enabled()
 void ParticleSystem::Reflect(FieldReader& reader)
 {
     const Range particles = Range::Between(0.0, ContentLimits::MaxParticles);
-    reader.Field("duration", _duration, Range::AtLeast(0.0))
+    const Range seconds = Range::Between(0.0, ContentLimits::MaxDurationSeconds);
+    reader.Field("duration", _duration, seconds)
         .Field("looping", _looping)
         .Field("playOnAwake", _playOnAwake)
         .Field("emissionRate", _emissionRate, Range::Between(0.0, ContentLimits::MaxParticles))
         .Field("burstCount", _burstCount, particles)
-        .Field("startLifetime", _startLifetime, Range::AtLeast(0.0))
+        .Field("startLifetime", _startLifetime, seconds)
         .Field("startSpeed", _startSpeed)
         .Field("startSize", _startSize, Range::AtLeast(0.0))
         .Field("startColor", _startColor)

@@ -22,7 +22,7 @@ namespace Engine::Particles
 
 void UIParticleEmitter::Reflect(FieldReader& reader)
 {
-    const Range seconds = Range::AtLeast(0.0);
+    const Range seconds = Range::Between(0.0, ContentLimits::MaxDurationSeconds);
     reader.Field("particleCount", _particleCount, Range::Between(0.0, ContentLimits::MaxParticles))
         .Field("emitDuration", _emitDuration, seconds)
         .Field("startSpeed", _startSpeed, Range::AtLeast(0.0))

@@ -1,5 +1,6 @@
 #include "Engine/Render/Mesh.h"
 
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Spline/Spline.h"
 
 #include <algorithm>
@@ -159,6 +160,9 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
     {
         return;
     }
+    // Content is refused past the stripe limit (ShapeRenderer::Validate); a belt shaped by code
+    // past it draws wider stripes rather than an unbounded mesh.
+    step = std::max(step, length / static_cast<float>(ContentLimits::MaxBeltStripes));
     const float halfWidth = width * 0.5f;
     const glm::vec3 down{0.0f, -thickness, 0.0f};
     const auto edges = [&](float distance, glm::vec3& left, glm::vec3& right)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Spline/Spline.h"
@@ -157,7 +158,7 @@ void ShapeRenderer::Reflect(FieldReader& reader)
         .Field("spline", _spline)
         .Field("beltWidth", _beltWidth)
         .Field("beltThickness", _beltThickness)
-        .Field("beltStep", _beltStep)
+        .Field("beltStep", _beltStep, Range::AtLeast(ContentLimits::MinBeltStep))
         .Field("stripeSpeed", _stripeSpeed);
     if (_segments < 3 || _segments > 128)
     {
@@ -169,6 +170,25 @@ void ShapeRenderer::Reflect(FieldReader& reader)
             "ShapeRenderer belt needs a positive beltWidth and beltStep and a beltThickness of at least 0");
     }
     _meshDirty = true;
+}
+
+void ShapeRenderer::Validate() const
+{
+    const Spline::Spline* spline = _spline.Get();
+    if (_shape != ShapeKind::Belt || spline == nullptr)
+    {
+        return;
+    }
+    const double stripes = static_cast<double>(spline->Length()) / static_cast<double>(_beltStep);
+    if (stripes > ContentLimits::MaxBeltStripes)
+    {
+        throw AssetException("ShapeRenderer belt on '" + GetObject().HierarchyPath() + "' would draw " +
+                             FormatNumber(std::ceil(stripes)) + " stripes (its spline is " +
+                             FormatNumber(spline->Length()) + " units long, beltStep " +
+                             FormatNumber(_beltStep) + "), more than the " +
+                             std::to_string(ContentLimits::MaxBeltStripes) +
+                             " a belt may have; shorten the spline or lengthen beltStep");
+    }
 }
 
 } // namespace Engine::Render

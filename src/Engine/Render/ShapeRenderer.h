@@ -77,6 +77,8 @@ public:
     void Update() override;
 
     void Reflect(FieldReader& reader) override;
+    // A belt draws at most ContentLimits::MaxBeltStripes stripes along its spline.
+    void Validate() const override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,6 +1,7 @@
 #include "Engine/Spline/Spline.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Transform.h"
@@ -23,7 +24,8 @@ constexpr float TinyLength = 1e-6f;
 
 void SplineWaypoint::Reflect(FieldReader& reader)
 {
-    reader.Field("position", Position).Field("tangent", Tangent).Field("roll", Roll);
+    const Range coordinate = Range::Between(-ContentLimits::MaxCoordinate, ContentLimits::MaxCoordinate);
+    reader.Field("position", Position, coordinate).Field("tangent", Tangent, coordinate).Field("roll", Roll);
 }
 
 void Spline::SetWaypoints(std::vector<SplineWaypoint> waypoints)
@@ -42,6 +44,13 @@ void Spline::Reflect(FieldReader& reader)
 {
     reader.Field("_waypoints", _waypoints).Field("_loop", _loop);
     _tableDirty = true;
+    if (_waypoints.size() > static_cast<std::size_t>(ContentLimits::MaxSplineWaypoints))
+    {
+        reader.FailField("_waypoints", "a spline has at most " +
+                                           std::to_string(ContentLimits::MaxSplineWaypoints) +
+                                           " waypoints, got " + std::to_string(_waypoints.size()) +
+                                           "; split the path into connected paths");
+    }
 }
 
 int Spline::SegmentCount() const

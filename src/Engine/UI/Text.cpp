@@ -1,6 +1,7 @@
 #include "Engine/UI/Text.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/UI/Backend/TextRasterizer.h"
 
@@ -39,7 +40,7 @@ void Text::SetText(std::string text)
 
 void Text::SetFontSize(int size)
 {
-    _fontSize = std::max(size, 1);
+    _fontSize = std::clamp(size, 1, ContentLimits::MaxFontSize);
     _dirty = true;
 }
 
@@ -151,12 +152,16 @@ void Text::Reflect(FieldReader& reader)
 {
     Graphic::Reflect(reader);
     reader.Field("text", _text)
-        .Field("fontSize", _fontSize)
+        .Field("fontSize", _fontSize, Range::Between(1.0, ContentLimits::MaxFontSize))
         .Field("fontStyle", _fontStyle)
         .Field("alignment", _alignment)
         .Field("wrap", _wrap)
         .Field("lineSpacing", _lineSpacing);
-    _fontSize = std::max(_fontSize, 1);
+    if (_text.size() > static_cast<std::size_t>(ContentLimits::MaxTextLength))
+    {
+        reader.FailField("text", "a text holds at most " + std::to_string(ContentLimits::MaxTextLength) +
+                                     " bytes, got " + std::to_string(_text.size()));
+    }
     _dirty = true;
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Object.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
+#include "Game/Level/Data/LevelLimits.h"
 
 #include <string>
 
@@ -17,6 +18,12 @@ void CpiManager::Reflect(Engine::FieldReader& reader)
         .Field("QueuePosition", QueuePosition)
         .Field("Customers", Customers)
         .Field("_pofParticle", _pofParticle);
+    if (Customers.size() > static_cast<std::size_t>(Level::Data::LevelLimits::MaxCustomers))
+    {
+        reader.FailField("Customers", "a queue lists at most " +
+                                          std::to_string(Level::Data::LevelLimits::MaxCustomers) +
+                                          " customers, got " + std::to_string(Customers.size()));
+    }
 }
 
 void CpiManager::Validate() const

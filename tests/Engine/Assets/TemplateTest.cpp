@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"WrongComponentAtReference",
                    R"({"components": [{"type": "TemplateProbe", "_handleProbe": {"ref": "Plain"}}],
                        "children": [{"name": "Plain"}]})",
-                   "/components/0/_handleProbe", "has no a TemplateProbe component"},
+                   "/components/0/_handleProbe", "leads to an object without a TemplateProbe component"},
         BadContent{"PathLeavingAssets", R"({"children": [{"template": "../../etc/passwd"}]})",
                    "/children/0/template", "leaves the assets folder"},
         BadContent{"MissingTemplate", R"({"children": [{"template": "Prefabs/Missing"}]})",
@@ -345,6 +345,19 @@ struct BadComponent
     const char* Words;
 };
 
+// A spline one waypoint past the limit, and a text a little past its own.
+const std::string TooManyWaypoints = []
+{
+    std::string waypoints;
+    for (int i = 0; i <= Engine::ContentLimits::MaxSplineWaypoints; ++i)
+    {
+        waypoints += (i > 0 ? ", " : "") + std::string(R"({"position": [0, 0, )") + std::to_string(i) + "]}";
+    }
+    return R"({"components": [{"type": "Spline", "_waypoints": [)" + waypoints + "]}]}";
+}();
+const std::string LongText =
+    R"({"components": [{"type": "Text", "text": ")" + std::string(5000, 'x') + R"("}]})";
+
 void PrintTo(const BadComponent& component, std::ostream* os)
 {
     *os << component.Name;
@@ -365,6 +378,15 @@ TEST_P(BadComponentTest, IsRefusedNamingFilePointerAndWhatIsAllowed)
     EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
 }
 
+TEST_F(TemplateFolderTest, AReferenceToTheWrongKindOfAssetNamesTheMemberHoldingIt)
+{
+    Write("Audio/Levels", R"({"type": "AudioMixer"})");
+    Write("Prefabs/Holder", R"({"children": [{"name": "Slot"}, {"template": "Audio/Levels"}]})");
+    EXPECT_EQ(BuildError("Prefabs/Holder"), "Prefabs/Holder.json: /children/1/template: 'Audio/Levels' is a data "
+                                            "asset, but this member needs a template");
+    EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EngineComponents, BadComponentTest,
     ::testing::Values(
@@ -375,13 +397,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "/components/0/burstCount", "must be between 0 and 10000"},
         BadComponent{"NegativeParticleDuration",
                      R"({"components": [{"type": "ParticleSystem", "duration": -1}]})",
-                     "/components/0/duration", "must be at least 0, got -1"},
+                     "/components/0/duration", "must be between 0 and 600, got -1"},
         BadComponent{"HugeUiParticleCount",
                      R"({"components": [{"type": "UIParticleEmitter", "particleCount": 2147483647}]})",
                      "/components/0/particleCount", "must be between 0 and 10000"},
         BadComponent{"NegativeTravelDuration",
                      R"({"components": [{"type": "UIParticleEmitter", "travelDuration": -0.5}]})",
-                     "/components/0/travelDuration", "must be at least 0"},
+                     "/components/0/travelDuration", "must be between 0 and 600"},
         BadComponent{"FarPlaneBeforeNearPlane",
                      R"({"components": [{"type": "Camera", "nearClipPlane": 5, "farClipPlane": 1}]})",
                      "/components/0/farClipPlane", "must lie beyond the near one"},
@@ -396,6 +418,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadComponent{"SplinePointOverflow",
                      R"({"components": [{"type": "Spline", "_waypoints": [{"position": [0, 0, 1e39]}]}]})",
                      "/components/0/_waypoints/0/position/2", "too large for this field"},
+        BadComponent{
+            "FarWaypoint",
+            R"({"components": [{"type": "Spline", "_waypoints": [{"position": [0, 0, 0]}, {"position": [0, 0, 5000]}]}]})",
+            "/components/0/_waypoints/1/position/2", "must be between -1000 and 1000, got 5000"},
+        BadComponent{
+            "FarTangent",
+            R"({"components": [{"type": "Spline", "_waypoints": [{"position": [0, 0, 0], "tangent": [-1e6, 0, 0]}]}]})",
+            "/components/0/_waypoints/0/tangent/0", "must be between -1000 and 1000"},
+        BadComponent{"TooManyWaypoints", TooManyWaypoints.c_str(), "/components/0/_waypoints",
+                     "a spline has at most 64 waypoints, got 65"},
+        BadComponent{"TinyBeltStep",
+                     R"({"components": [{"type": "ShapeRenderer", "shape": "Belt", "beltStep": 0.001}]})",
+                     "/components/0/beltStep", "must be at least 0.05, got 0.001"},
+        BadComponent{"NegativeFontSize", R"({"components": [{"type": "Text", "fontSize": -3}]})",
+                     "/components/0/fontSize", "must be between 1 and 512, got -3"},
+        BadComponent{"HugeFontSize", R"({"components": [{"type": "Text", "fontSize": 2147483647}]})",
+                     "/components/0/fontSize", "must be between 1 and 512, got 2147483647"},
+        BadComponent{"LongText", LongText.c_str(), "/components/0/text",
+                     "a text holds at most 4096 bytes, got 5000"},
+        BadComponent{"EndlessWait", R"({"components": [{"type": "ParticleSystem", "startLifetime": 1e9}]})",
+                     "/components/0/startLifetime", "must be between 0 and 600"},
         BadComponent{"TransformOverflow", R"({"children": [{"transform": {"scale": [1e39, 1, 1]}}]})",
                      "/children/0/transform/scale/0", "too large for this field"},
         BadComponent{"LayerOutOfRange", R"({"layer": 32})", "/layer", "between 0 and 31, got 32"},

@@ -1,13 +1,21 @@
 // Belts whose colour bands run: the bands move along the belt at the belt's stripe speed,
-// in the direction of travel, and a still belt keeps its mesh.
+// in the direction of travel, and a still belt keeps its mesh. A belt's stripes are bounded:
+// content past the limit is refused, a belt shaped by code draws wider stripes.
 #include "Engine/Render/ShapeRenderer.h"
+#include "Engine/Assets/ContentLimits.h"
+#include "Engine/Assets/StagedBuild.h"
+#include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Scene.h"
 #include "Engine/Spline/Spline.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -69,6 +77,49 @@ TEST_F(ShapeRendererTest, AStillBeltKeepsItsBands)
     const glm::vec4 first = BandAt(belt, 0.1f);
     Run(10, 0.02f);
     EXPECT_EQ(BandAt(belt, 0.1f), first);
+}
+
+TEST_F(ShapeRendererTest, ABeltOfTooManyStripesIsRefusedAtItsEntryWithTheLimit)
+{
+    // 900 units of belt at the shortest stripe step: 18,000 stripes, nine times the limit.
+    const auto belt = [](double far)
+    {
+        return nlohmann::json::parse(R"({"name": "Long", "components": [
+            {"type": "Spline", "_waypoints": [{"position": [0, 0, 0]}, {"position": [0, 0, )" +
+                                     std::to_string(far) + R"(]}]},
+            {"type": "ShapeRenderer", "shape": "Belt", "spline": {"ref": ""}, "beltStep": 0.05}]})");
+    };
+    try
+    {
+        Engine::CheckTree(App->Assets(), belt(900.0), "", "Prefabs/Long.json", *App->Scenes().ActiveScene());
+        ADD_FAILURE() << "the belt was accepted";
+    }
+    catch (const Engine::AssetException& error)
+    {
+        const std::string text = error.what();
+        EXPECT_EQ(
+            text.rfind("Prefabs/Long.json: /components/1: ShapeRenderer belt on 'Long' would draw 18000 "
+                       "stripes",
+                       0),
+            0u)
+            << text;
+        EXPECT_NE(text.find("more than the 2000 a belt may have"), std::string::npos) << text;
+    }
+    EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
+    // At the limit it is accepted.
+    EXPECT_NO_THROW(
+        Engine::CheckTree(App->Assets(), belt(99.0), "", "Prefabs/Long.json", *App->Scenes().ActiveScene()));
+}
+
+TEST_F(ShapeRendererTest, ABeltShapedByCodePastTheLimitDrawsAtMostTheLimitsStripes)
+{
+    auto& belt = MakeBelt(0.0f);
+    auto& spline = *belt.GetObject().GetComponent<Engine::Spline::Spline>();
+    spline.SetWaypoints({{glm::vec3(0.0f)}, {glm::vec3(0.0f, 0.0f, 5000.0f)}});
+    belt.MarkMeshDirty();
+    // One top face (four corners) a stripe, thickness 0.
+    EXPECT_LE(belt.GetMesh().Vertices.size(), 4u * (Engine::ContentLimits::MaxBeltStripes + 1));
+    EXPECT_GT(belt.GetMesh().Vertices.size(), 4u * (Engine::ContentLimits::MaxBeltStripes - 2));
 }
 
 } // namespace

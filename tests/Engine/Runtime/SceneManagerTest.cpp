@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScene{"ComponentCheckFails",
                     R"({"objects": [{"name": "Fine", "components": [{"type": "SceneProbe"}]},
                                     {"name": "Cup", "components": [{"type": "PickyProbe"}]}]})",
-                    "/objects/1: object 'Cup': needs a saucer beside it"}),
+                    "/objects/1/components/0: object 'Cup': needs a saucer beside it"}),
     [](const ::testing::TestParamInfo<BrokenScene>& testInfo) { return std::string(testInfo.param.Name); });
 
 } // namespace SceneManagerTest

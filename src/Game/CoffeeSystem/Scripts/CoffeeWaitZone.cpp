@@ -1,5 +1,6 @@
 #include "Game/CoffeeSystem/Scripts/CoffeeWaitZone.h"
 
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Time.h"
@@ -23,8 +24,8 @@ Coffee* CoffeeOf(const Engine::Physics::Collider& collider)
 
 void CoffeeWaitZone::Reflect(Engine::FieldReader& reader)
 {
-    reader.Field("_waitDuration", _waitDuration, Engine::Range::AtLeast(0.0))
-        .Field("_delayTime", _delayTime, Engine::Range::AtLeast(0.0));
+    const Engine::Range seconds = Engine::Range::Between(0.0, Engine::ContentLimits::MaxDurationSeconds);
+    reader.Field("_waitDuration", _waitDuration, seconds).Field("_delayTime", _delayTime, seconds);
 }
 
 void CoffeeWaitZone::OnTriggerEnter(Engine::Physics::Collider& other)

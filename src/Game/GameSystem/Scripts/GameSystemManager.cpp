@@ -3,16 +3,21 @@
 #include "Engine/Analytics/Analytics.h"
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Core/World.h"
 #include "Engine/Log/Log.h"
 #include "Engine/Runtime/Application.h"
 #include "Game/GameId/LevelId.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemConfiguration.h"
 #include "Game/GameSystem/Scripts/Loop.h"
+#include "Game/GameSystem/Scripts/StartupContentCheck.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
+#include <optional>
+#include <string>
 #include <typeindex>
 
 namespace Game::GameSystem::Scripts
@@ -54,7 +59,7 @@ void GameSystemManager::OnInitialize()
         Engine::DontDestroyOnLoad(root);
         _selfObject = Engine::Ref<Engine::Object>(root);
         LoadSelfConfig();
-        InitializeSystems(_config->AlwaysOnSystems(), _alwaysOnSystems);
+        InitializeSystems(_config->AlwaysOnSystems(), _alwaysOnSystems, "_alwaysOnSystems");
         RegisterSystemLoops(_alwaysOnSystems);
         _initialized = true;
     }
@@ -133,12 +138,17 @@ bool GameSystemManager::TryGetMethod(GameSystemBase<>& target, std::string_view 
     return false;
 }
 
-void GameSystemManager::InitializeSystems(const std::vector<Engine::TemplateRef>& templates, SystemList& list)
+void GameSystemManager::InitializeSystems(const std::vector<Engine::TemplateRef>& templates, SystemList& list,
+                                          const char* member)
 {
     list = SystemList();
     list.reserve(templates.size());
-    for (const Engine::TemplateRef& systemTemplate : templates)
+    const auto pointerOf = [](const char* listName, std::size_t index)
+    { return Engine::JsonPointerAppend(Engine::JsonPointerAppend("", listName), index); };
+    const bool sceneList = &list != &_alwaysOnSystems;
+    for (std::size_t index = 0; index < templates.size(); ++index)
     {
+        const Engine::TemplateRef& systemTemplate = templates[index];
         // Creating the instance is not guarded: a bad entry is an authoring fault that ends the start-up.
         Engine::Object& instance = Engine::Instantiate(systemTemplate, &_selfObject->GetTransform());
         auto* system = instance.GetComponent<GameSystemBase<>>();
@@ -146,6 +156,33 @@ void GameSystemManager::InitializeSystems(const std::vector<Engine::TemplateRef>
         {
             throw Engine::InvalidCastException("System template '" + (*systemTemplate).Path() +
                                                "' has no system component.");
+        }
+        // The manager keeps one instance per system class: a class listed twice is refused, in
+        // the asset check's words, before the second one starts.
+        const auto same = [system](const SystemList& others) -> std::optional<std::size_t>
+        {
+            for (std::size_t i = 0; i < others.size(); ++i)
+            {
+                const GameSystemBase<>* other = others[i].Get();
+                if (other != nullptr && typeid(*other) == typeid(*system))
+                {
+                    return i;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto earlier = same(list);
+        const auto alwaysOn = sceneList ? same(_alwaysOnSystems) : std::nullopt;
+        if (earlier || alwaysOn)
+        {
+            const std::string name = system->Name();
+            Engine::Application::Current().GetWorld().DestroyNow(instance);
+            const std::string file =
+                Engine::Application::Current().Assets().DisplayName(GameSystemsConfigPath);
+            throw Engine::AssetException(StartupContentCheck::SystemListedTwice(
+                file, pointerOf(member, index), name, (*systemTemplate).Path(),
+                alwaysOn ? pointerOf("_alwaysOnSystems", *alwaysOn) : pointerOf(member, *earlier),
+                alwaysOn.has_value()));
         }
         list.emplace_back(*system);
         std::function<void()> initialize;
@@ -237,19 +274,22 @@ void GameSystemManager::StartCurrentSceneSystems()
 {
     const std::string sceneName = CustomSceneManager::CurrentSceneName();
     const std::vector<Engine::TemplateRef>* selected = nullptr;
+    const char* member = nullptr;
     if (sceneName == CustomSceneManager::MainMenuSceneName)
     {
         selected = &_config->MainSceneSystems();
+        member = "_mainSceneSystems";
     }
     else if (sceneName == CustomSceneManager::GameSceneName)
     {
         selected = &_config->GameSceneSystem();
+        member = "_gameSceneSystems";
     }
     else
     {
         throw Engine::ArgumentException("Unknown scene name: " + sceneName);
     }
-    InitializeSystems(*selected, _sceneSystems);
+    InitializeSystems(*selected, _sceneSystems, member);
     RegisterSystemLoops(_sceneSystems);
 }
 

@@ -42,7 +42,10 @@ private:
     // The start-up entry: run by the engine once, after the first scene has loaded.
     static void OnInitialize();
     static void LoadSelfConfig();
-    static void InitializeSystems(const std::vector<Engine::TemplateRef>& templates, SystemList& list);
+    // `member` names the list in the system lists' file, for the message about a system class
+    // listed twice (refused, as the asset check refuses it).
+    static void InitializeSystems(const std::vector<Engine::TemplateRef>& templates, SystemList& list,
+                                  const char* member);
     static void RegisterSystemLoops(const SystemList& list);
     static void UnRegisterSystemLoops(const SystemList& list);
     static void ShutdownSystems(SystemList& list);

@@ -131,10 +131,9 @@ void StartupContentCheck::CheckSystemLists(Engine::AssetDatabase& assets, Engine
             {
                 if (systems[j].Type == systems[i].Type)
                 {
-                    throw AssetException(
-                        AssetErrorText(file, systems[i].Pointer,
-                                       "system " + systems[i].Name + " ('" + systems[i].TemplatePath +
-                                           "') is listed twice: also at " + systems[j].Pointer));
+                    throw AssetException(SystemListedTwice(file, systems[i].Pointer, systems[i].Name,
+                                                           systems[i].TemplatePath, systems[j].Pointer,
+                                                           false));
                 }
             }
         }
@@ -153,14 +152,25 @@ void StartupContentCheck::CheckSystemLists(Engine::AssetDatabase& assets, Engine
             {
                 if (always.Type == system.Type)
                 {
-                    throw AssetException(AssetErrorText(file, system.Pointer,
-                                                        "system " + system.Name +
-                                                            " is listed twice: it is already always on (" +
-                                                            always.Pointer + ")"));
+                    throw AssetException(SystemListedTwice(file, system.Pointer, system.Name,
+                                                           system.TemplatePath, always.Pointer, true));
                 }
             }
         }
     }
+}
+
+std::string StartupContentCheck::SystemListedTwice(const std::string& file, const std::string& pointer,
+                                                   const std::string& name, const std::string& templatePath,
+                                                   const std::string& earlier, bool alwaysOn)
+{
+    if (alwaysOn)
+    {
+        return AssetErrorText(
+            file, pointer, "system " + name + " is listed twice: it is already always on (" + earlier + ")");
+    }
+    return AssetErrorText(file, pointer,
+                          "system " + name + " ('" + templatePath + "') is listed twice: also at " + earlier);
 }
 
 const LevelConfiguration& StartupContentCheck::CheckLevelCatalogue(Engine::AssetDatabase& assets)

@@ -5,6 +5,8 @@
 // asset check (registered with AssetDatabase::RegisterContentCheck).
 #pragma once
 
+#include <string>
+
 namespace Engine
 {
 class AssetDatabase;
@@ -27,6 +29,13 @@ public:
 
     // Raises Engine::AssetException for the first fault, naming the file and the JSON pointer.
     static void Run(Engine::AssetDatabase& assets, Engine::Scene& scratch);
+
+    // The one wording of a system class listed twice, for this check and for the system
+    // manager, which refuses to start such a list: `pointer` is the second entry, `earlier` the
+    // first; `alwaysOn` says the first is in the always-on list and the second in a scene's.
+    static std::string SystemListedTwice(const std::string& file, const std::string& pointer,
+                                         const std::string& name, const std::string& templatePath,
+                                         const std::string& earlier, bool alwaysOn);
 
 private:
     static void RequireScenes(Engine::AssetDatabase& assets);

@@ -8,15 +8,24 @@
 #include "Engine/Core/Object.h"
 #include "Engine/Core/World.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Physics/BoxCollider.h"
 #include "Engine/Runtime/Application.h"
 #include "Engine/Spline/Spline.h"
+#include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
+#include "Game/CoffeeSystem/Scripts/CoffeeWaitZone.h"
+#include "Game/CoffeeSystem/Scripts/ExitPosition.h"
+#include "Game/CoffeeSystem/Scripts/PathSwitchButton.h"
 #include "Game/Cpi/CpiManager.h"
+#include "Game/Level/Data/LevelLimits.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/Level/Scripts/GameSpecificLevelBehaviour.h"
 #include "Game/Level/Scripts/LevelManager.h"
 #include "Game/PathSystem/Scripts/Path.h"
+#include "Game/PathSystem/Scripts/PathManager.h"
 
+#include <cmath>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -27,13 +36,22 @@ namespace Game::Scripts::Level
 namespace
 {
 using Engine::Json;
+using ::Game::CoffeeSystem::Scripts::CoffeePathSwitchZone;
+using ::Game::CoffeeSystem::Scripts::CoffeeWaitZone;
+using ::Game::CoffeeSystem::Scripts::ExitPosition;
 using ::Game::Cpi::CpiManager;
 using ::Game::Level::Data::LevelSpecification;
+using ::Game::Level::Data::LevelLimits::MaxPaths;
+using ::Game::Level::Data::LevelLimits::MaxZones;
 using ::Game::PathSystem::Scripts::Path;
+using ::Game::PathSystem::Scripts::PathManager;
 using ::Game::PathSystem::Scripts::PathType;
 using ::Game::PathSystem::Scripts::WaypointType;
 using Severity = LevelFinding::Severity;
 using SpawnType = LevelSpecification::CoffeeSpawnType;
+
+// A first segment shorter than this has no direction (as PathManager judges it).
+constexpr float DirectionEpsilon = 0.00001f;
 
 std::string WaypointCount(int count)
 {
@@ -64,6 +82,52 @@ const std::string& RegisteredName(const Engine::Component& component)
     const Engine::ComponentTypeInfo* info =
         Engine::ComponentRegistry::Instance().FindComponent(std::type_index(typeid(component)));
     return info != nullptr ? info->Name : unregistered;
+}
+
+// How far a cup's body reaches around the point it travels along: a trigger volume this close
+// to the travelled line is entered.
+constexpr float CupReach = 0.2f;
+// Spacing of the points at which a route is probed for the exit trigger.
+constexpr float ProbeSpacing = 0.05f;
+
+// Whether `point` (world) lies in the trigger box on `object`, grown by `margin` on every side.
+bool InTrigger(const Engine::Object& object, const glm::vec3& point, float margin)
+{
+    const auto* box = object.GetComponent<Engine::Physics::BoxCollider>();
+    if (box == nullptr)
+    {
+        return false;
+    }
+    const glm::vec3 local = object.GetTransform().InverseTransformPoint(point) - box->Center();
+    const glm::vec3 half = box->Size() * 0.5f;
+    const glm::vec3 scale = glm::abs(object.GetTransform().LossyScale());
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float grown = half[axis] + (scale[axis] > 1e-6f ? margin / scale[axis] : 0.0f);
+        if (std::abs(local[axis]) > grown)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsWaitingPoint(WaypointType type)
+{
+    return type == WaypointType::Stop || type == WaypointType::WaitForExit;
+}
+
+std::string DirectionText(const glm::vec3& direction)
+{
+    // Built by appends: GCC 12 at -O3 warns about "(" + a temporary (a false restrict finding).
+    std::string text = "(";
+    text += Engine::FormatNumber(direction.x);
+    text += ", ";
+    text += Engine::FormatNumber(direction.y);
+    text += ", ";
+    text += Engine::FormatNumber(direction.z);
+    text += ")";
+    return text;
 }
 
 // Where a member of a built component was written: a pointer into the level file and, when the
@@ -263,9 +327,24 @@ public:
         CheckRoot();
         CheckQueue();
         CheckSplines();
+        CheckCountsAndNames();
         for (const Path* path : _root.GetComponentsInChildren<Path>(true))
         {
             CheckPath(*path);
+        }
+        // Routes are walked over a layout whose paths can be travelled. A level without a way out
+        // still runs (its cups wait, its switches offer what they offer), so what they find
+        // refuses the level in the asset check and is a warning when the game loads it.
+        if (std::none_of(_findings.begin(), _findings.end(),
+                         [](const LevelFinding& finding) { return finding.Kind == Severity::Broken; }))
+        {
+            // Routes are judged once every waiting point has its zone.
+            const std::size_t before = _findings.size();
+            CheckZones();
+            if (_findings.size() == before)
+            {
+                CheckRoutes();
+            }
         }
         CheckCatalogueEntry();
         if (_entry != nullptr)
@@ -357,8 +436,25 @@ private:
                     name + " lists an empty entry as connected; name a path or remove the entry");
                 continue;
             }
+            if (next == &path)
+            {
+                Add(Severity::Broken, _sources.Locate(path, "ConnectedPaths", i),
+                    name + " lists itself as connected; a switch sends a cup onto another path, so name "
+                           "that path or remove the entry");
+                continue;
+            }
             const Engine::Spline::Spline* nextSpline = next->SplinePath();
             const int nextCount = nextSpline != nullptr ? nextSpline->WaypointCount() : 0;
+            if (nextCount >= 2 && glm::length(nextSpline->Waypoints()[1].Position -
+                                              nextSpline->Waypoints()[0].Position) <= DirectionEpsilon)
+            {
+                const std::string other = "'" + next->GetObject().Name() + "'";
+                Add(Severity::Broken, _sources.Locate(path, "ConnectedPaths", i),
+                    name + " lists " + other + " as connected, but the first two waypoints of " + other +
+                        " coincide, so its first segment has no direction for a switch to match; move "
+                        "its second waypoint along the way the path leaves");
+                continue;
+            }
             if (nextCount < 2)
             {
                 const std::string other = "'" + next->GetObject().Name() + "'";
@@ -367,6 +463,214 @@ private:
                         WaypointCount(nextCount) +
                         "; a connected path needs two, its first segment gives "
                         "the direction a switch sends cups in");
+            }
+        }
+    }
+
+    // At most MaxPaths paths and MaxZones zones, each path and each zone named once: a
+    // reference by name reaches the first of two, and findings would not tell them apart.
+    void CheckCountsAndNames()
+    {
+        const std::vector<Path*> paths = _root.GetComponentsInChildren<Path>(true);
+        const std::vector<CoffeeWaitZone*> zones = _root.GetComponentsInChildren<CoffeeWaitZone>(true);
+        if (paths.size() > static_cast<std::size_t>(MaxPaths))
+        {
+            Add(Severity::Broken, _sources.LevelPointerOf(paths[MaxPaths]->GetObject()),
+                "the level holds " + std::to_string(paths.size()) + " paths, more than the " +
+                    std::to_string(MaxPaths) + " a level may have; remove some");
+        }
+        if (zones.size() > static_cast<std::size_t>(MaxZones))
+        {
+            Add(Severity::Broken, _sources.LevelPointerOf(zones[MaxZones]->GetObject()),
+                "the level holds " + std::to_string(zones.size()) + " zones, more than the " +
+                    std::to_string(MaxZones) + " a level may have; remove some");
+        }
+        const auto unique = [this](const auto& components, const std::string& what)
+        {
+            for (std::size_t i = 0; i < components.size(); ++i)
+            {
+                const std::string& name = components[i]->GetObject().Name();
+                for (std::size_t j = 0; j < i; ++j)
+                {
+                    if (components[j]->GetObject().Name() == name)
+                    {
+                        Add(Severity::Broken, _sources.LevelPointerOf(components[i]->GetObject()),
+                            "two " + what + "s are named '" + name + "' (the first at " +
+                                _sources.LevelPointerOf(components[j]->GetObject()) +
+                                "); every reference reaches the first, so give each " + what +
+                                " a name of its own");
+                        break;
+                    }
+                }
+            }
+        };
+        unique(paths, "path");
+        unique(zones, "zone");
+    }
+
+    // The active zone whose trigger holds `point`, or nullptr.
+    const CoffeeWaitZone* ZoneAt(const glm::vec3& point) const
+    {
+        for (const CoffeeWaitZone* zone : _root.GetComponentsInChildren<CoffeeWaitZone>(false))
+        {
+            if (InTrigger(zone->GetObject(), point, CupReach))
+            {
+                return zone;
+            }
+        }
+        return nullptr;
+    }
+
+    // Every waiting point of an active path has a zone over it to let its cups go on, and every
+    // zone lies over a waiting point of a path it serves; a switch offers only directions in
+    // which the path it holds continues.
+    void CheckZones()
+    {
+        const std::vector<Path*> paths = _root.GetComponentsInChildren<Path>(false);
+        std::set<const CoffeeWaitZone*> serving;
+        for (const Path* path : paths)
+        {
+            const Engine::Spline::Spline& spline = *path->SplinePath();
+            const auto& types = path->waypointTypes();
+            for (std::size_t i = 0; i < types.size() && i < spline.Waypoints().size(); ++i)
+            {
+                if (!IsWaitingPoint(types[i]))
+                {
+                    continue;
+                }
+                const glm::vec3 point = spline.TransformPoint(spline.Waypoints()[i].Position);
+                const CoffeeWaitZone* zone = ZoneAt(point);
+                if (zone == nullptr)
+                {
+                    Add(Severity::Unplayable, _sources.Locate(*path, "waypointTypes", i),
+                        "path '" + path->GetObject().Name() + "' holds its cups at waypoint " +
+                            std::to_string(i) + " " + DirectionText(point) +
+                            ", but no zone lies there to let them go on; place a switch, connection or "
+                            "refill zone over that waypoint, or make it Continue");
+                    continue;
+                }
+                serving.insert(zone);
+                const auto* switchZone = dynamic_cast<const CoffeePathSwitchZone*>(zone);
+                if (switchZone == nullptr)
+                {
+                    continue;
+                }
+                const auto& buttons = switchZone->PathSwitchButtons();
+                for (std::size_t k = 0; k < buttons.size(); ++k)
+                {
+                    const auto* button = buttons[k].Get();
+                    if (button != nullptr &&
+                        PathManager::ConnectedPathInDirection(*path, button->WorldDirection()) == nullptr)
+                    {
+                        Add(Severity::Unplayable, _sources.Locate(*switchZone, "_pathSwitchButtons", k),
+                            "switch zone '" + zone->GetObject().Name() + "' offers the direction " +
+                                DirectionText(button->WorldDirection()) + " (button '" +
+                                button->GetObject().Name() + "') to cups of path '" +
+                                path->GetObject().Name() +
+                                "', but none of its ConnectedPaths starts that way; connect a path whose "
+                                "first segment runs that way, or remove the button");
+                    }
+                }
+            }
+        }
+        for (const CoffeeWaitZone* zone : _root.GetComponentsInChildren<CoffeeWaitZone>(false))
+        {
+            if (!serving.contains(zone))
+            {
+                Add(Severity::Unplayable, _sources.LevelPointerOf(zone->GetObject()),
+                    "zone '" + zone->GetObject().Name() +
+                        "' lies over no path's waiting point (a Stop or WaitForExit waypoint), so no cup "
+                        "ever waits in it; move it over the waypoint of the path it serves");
+            }
+        }
+    }
+
+    // Whether a cup starting on `path` can reach an exit trigger: it rolls from the first
+    // waypoint on, goes on past connection and refill zones, leaves through any direction a
+    // switch offers (by the game's own rule), and is lost at an Exit waypoint or the path's end.
+    bool ReachesExit(const Path& path, const std::vector<ExitPosition*>& exits,
+                     std::set<const Path*>& seen) const
+    {
+        if (!seen.insert(&path).second)
+        {
+            return false; // walked already: from there it either led out, or it does not
+        }
+        const Engine::Spline::Spline& spline = *path.SplinePath();
+        const auto& waypoints = spline.Waypoints();
+        const auto& types = path.waypointTypes();
+        const auto atExit = [&exits](const glm::vec3& point)
+        {
+            return std::any_of(exits.begin(), exits.end(),
+                               [&point](const ExitPosition* exit)
+                               { return InTrigger(exit->GetObject(), point, CupReach); });
+        };
+        glm::vec3 previous = spline.TransformPoint(waypoints.front().Position);
+        for (std::size_t i = 0; i < waypoints.size(); ++i)
+        {
+            const glm::vec3 point = spline.TransformPoint(waypoints[i].Position);
+            const float length = glm::length(point - previous);
+            const int probes = std::max(1, static_cast<int>(std::ceil(length / ProbeSpacing)));
+            for (int k = 0; k <= probes; ++k)
+            {
+                if (atExit(previous +
+                           (point - previous) * (static_cast<float>(k) / static_cast<float>(probes))))
+                {
+                    return true;
+                }
+            }
+            previous = point;
+            const WaypointType type = i < types.size() ? types[i] : WaypointType::Continue;
+            if (type == WaypointType::Exit)
+            {
+                return false;
+            }
+            if (!IsWaitingPoint(type))
+            {
+                continue;
+            }
+            const auto* switchZone = dynamic_cast<const CoffeePathSwitchZone*>(ZoneAt(point));
+            if (switchZone == nullptr)
+            {
+                continue; // released where it waits (a missing zone is reported on its own)
+            }
+            bool out = false;
+            for (const auto& button : switchZone->PathSwitchButtons())
+            {
+                const Path* next =
+                    button ? PathManager::ConnectedPathInDirection(path, button->WorldDirection()) : nullptr;
+                out = (next != nullptr && next->SplinePath() != nullptr && ReachesExit(*next, exits, seen)) ||
+                      out;
+            }
+            return out;
+        }
+        return false;
+    }
+
+    void CheckRoutes()
+    {
+        const std::vector<ExitPosition*> exits = _root.GetComponentsInChildren<ExitPosition>(false);
+        const std::vector<Path*> paths = _root.GetComponentsInChildren<Path>(false);
+        if (paths.empty())
+        {
+            return;
+        }
+        if (exits.empty())
+        {
+            Add(Severity::Unplayable, RootMember("children"),
+                "the level has no exit trigger (an active object with an ExitPosition and a trigger "
+                "BoxCollider), so no cup ever reaches a customer; place one where a path ends");
+            return;
+        }
+        for (const Path* path : paths)
+        {
+            std::set<const Path*> seen;
+            if (path->Type() == PathType::Entry && !ReachesExit(*path, exits, seen))
+            {
+                Add(Severity::Unplayable, _sources.LevelPointerOf(path->GetObject()),
+                    "no route from Entry path '" + path->GetObject().Name() +
+                        "' reaches the exit trigger: its cups end at an Exit waypoint, at the path's "
+                        "end or behind switches whose directions lead nowhere; lay a path (directly or "
+                        "through a switch) through the exit trigger");
             }
         }
     }

@@ -31,7 +31,8 @@ struct LevelFinding
         // waypoints, no customer queue or two): it is refused when it loads.
         Broken,
         // The level runs but not as authored (its spawn rule finds no path, fewer customers than
-        // deliveries, no catalogue entry, a root whose behaviour is not the game's). The game
+        // deliveries, no catalogue entry, a root whose behaviour is not the game's, a waiting
+        // point without a zone, a switch direction that leads nowhere, no route to the exit). The game
         // copes with these at run time (it skips the spawn, ignores the cup, logs the root), so
         // they are warnings when the level loads; the asset check still refuses them.
         Unplayable,

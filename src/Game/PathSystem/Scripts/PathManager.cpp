@@ -59,13 +59,14 @@ Path* PathManager::GetRandomSpawnPath() const
 bool PathManager::TryGetConnectedPathInDirection(const Path* path, const glm::vec3& direction,
                                                  Path*& connectedPath) const
 {
-    connectedPath = nullptr;
-    if (path == nullptr)
-    {
-        return false;
-    }
+    connectedPath = path != nullptr ? ConnectedPathInDirection(*path, direction) : nullptr;
+    return connectedPath != nullptr;
+}
+
+Path* PathManager::ConnectedPathInDirection(const Path& path, const glm::vec3& direction)
+{
     const glm::vec3 wanted = NormalizedOrZero(direction);
-    for (const Engine::Ref<Path>& candidate : path->ConnectedPaths())
+    for (const Engine::Ref<Path>& candidate : path.ConnectedPaths())
     {
         const Engine::Spline::Spline* spline = candidate ? candidate->SplinePath() : nullptr;
         // A candidate without a first segment has no direction; checked content never holds one.
@@ -79,11 +80,10 @@ bool PathManager::TryGetConnectedPathInDirection(const Path* path, const glm::ve
         const glm::vec3 segment = NormalizedOrZero(waypoints[1].Position - waypoints[0].Position);
         if (glm::dot(wanted, segment) > MinimumDirectionDot)
         {
-            connectedPath = candidate.Get();
-            return true;
+            return candidate.Get();
         }
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace Game::PathSystem::Scripts

@@ -33,6 +33,9 @@ public:
     // null, for a zero direction, a null path or when nothing qualifies.
     bool TryGetConnectedPathInDirection(const Path* path, const glm::vec3& direction,
                                         Path*& connectedPath) const;
+    // The rule itself, for callers without a live manager (the level check follows a switch's
+    // buttons with it): the first qualifying connected path of `path`, or nullptr.
+    static Path* ConnectedPathInDirection(const Path& path, const glm::vec3& direction);
 
 protected:
     void OnInitialize() override;

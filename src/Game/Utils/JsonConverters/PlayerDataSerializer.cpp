@@ -101,9 +101,16 @@ void WriteInventory(const PlayerInventory* inventory, JsonWriter& writer)
         writer.Null();
         return;
     }
+    // An inventory read without a container ({"inventory":{}}) is written without one, as it was
+    // read: null is no currencies object, and the reader refuses it. Every inventory the game
+    // makes has a container, so it writes both members.
+    const bool hasCurrencies = inventory->Currencies() != nullptr;
     writer.StartObject();
-    writer.PropertyName("_currencies");
-    ResourceContainerConverter::Write(inventory->Currencies().get(), writer);
+    if (hasCurrencies)
+    {
+        writer.PropertyName("_currencies");
+        ResourceContainerConverter::Write(inventory->Currencies().get(), writer);
+    }
     writer.PropertyName("_items");
     writer.StartArray();
     for (const InventoryItem& item : inventory->Items())
@@ -123,8 +130,11 @@ void WriteInventory(const PlayerInventory* inventory, JsonWriter& writer)
     writer.PropertyName("_currentInstanceId");
     writer.Unsigned(inventory->CurrentInstanceId());
     // The public accessor of the same container is part of the format: written, never read.
-    writer.PropertyName("currencies");
-    ResourceContainerConverter::Write(inventory->Currencies().get(), writer);
+    if (hasCurrencies)
+    {
+        writer.PropertyName("currencies");
+        ResourceContainerConverter::Write(inventory->Currencies().get(), writer);
+    }
     writer.EndObject();
 }
 

@@ -161,7 +161,7 @@ TEST_F(CoffeeTest, ACupSentToTheCounterWithNoCustomerLeftIsIgnoredWithOneWarning
 {
     // The first level's queue has five customers.
     Play({.Paths = {Lane("A", -2.0f), Lane("B", 0.0f), Lane("C", 2.0f)},
-          .SpawnInterval = 0.2f,
+          .SpawnInterval = 0.5f,
           .SpawnType = "Simultaneously",
           .Target = 10});
     ASSERT_TRUE(RunUntilSpawned(6));

@@ -47,26 +47,26 @@ std::string CheckAllOf(const fs::path& root)
 class LevelContentCheckTest : public ::testing::Test
 {
 protected:
-    // The shipped assets, with the small test level `fixture` added as Levels/Level999 (and the
-    // templates it places), catalogued or not.
+    // The shipped assets, with the small test level `fixture` added as Levels/Level026, the next level (and
+    // the templates it places), catalogued or not.
     void AddLevel(const std::string& fixture, bool catalogued)
     {
         fs::copy(Testing::RealAssets(), Root.Path(), fs::copy_options::recursive);
         const fs::path fixtures = Testing::TestData() / "LevelValidation";
-        for (const char* prefab : {"Lane", "Queue", "Guest"})
+        for (const char* prefab : {"Lane", "Queue", "Guest", "Turn", "Counter"})
         {
             fs::copy_file(fixtures / "Prefabs" / (std::string(prefab) + ".json"),
                           Root / ("Prefabs/" + std::string(prefab) + ".json"));
         }
         auto level = nlohmann::json::parse(std::ifstream(fixtures / "Levels" / (fixture + ".json")));
-        level["name"] = "Level999";
-        std::ofstream(Root / "Levels/Level999.json") << level.dump(2);
+        level["name"] = "Level026";
+        std::ofstream(Root / "Levels/Level026.json") << level.dump(2);
         if (catalogued)
         {
             const fs::path file = Root / "Configurations/LevelConfiguration.json";
             auto catalogue = nlohmann::json::parse(std::ifstream(file));
-            catalogue["_levelSpecifications"].push_back({{"LevelOrder", 999},
-                                                         {"LevelName", "Level999"},
+            catalogue["_levelSpecifications"].push_back({{"LevelOrder", 26},
+                                                         {"LevelName", "Level026"},
                                                          {"CoffeeSpawnInterval", 5.0},
                                                          {"SpawnType", "Random"},
                                                          {"TargetDeliveryCount", 2}});
@@ -110,7 +110,7 @@ TEST_F(LevelContentCheckTest, ABrokenLevelFailsTheCheckWithTheValidatorsLine)
     AddLevel("WaitForExitAtTheEnd", true);
     EXPECT_EQ(
         CheckAllOf(Root.Path()),
-        "Levels/Level999.json: /children/1/children/0/overrides/Path/waypointTypes/1: Level999: path 'Main' "
+        "Levels/Level026.json: /children/1/children/0/overrides/Path/waypointTypes/1: Level026: path 'Main' "
         "ends in WaitForExit, which switches the cup's detection off on the way to the next waypoint, and "
         "there is none; end it in Stop or add a waypoint after it");
 }
@@ -119,7 +119,7 @@ TEST_F(LevelContentCheckTest, ALevelTemplateTheCatalogueDoesNotListFailsTheCheck
 {
     AddLevel("Sound", false);
     EXPECT_EQ(CheckAllOf(Root.Path()),
-              "Levels/Level999.json: (root): Level999: the level catalogue has no entry for it, so it has no "
+              "Levels/Level026.json: (root): Level026: the level catalogue has no entry for it, so it has no "
               "spawn interval, spawn rule or target; add one to _levelSpecifications of the catalogue, or "
               "remove this file");
     // Catalogued, the same level passes.

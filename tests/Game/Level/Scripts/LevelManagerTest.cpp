@@ -337,7 +337,7 @@ TEST_F(LevelManagerTest, ALevelThatCannotBePlayedAsAuthoredStillLoadsWithAWarnin
     // customer, so the level plays, and the finding is written once.
     std::ofstream(_assets / "Configurations/LevelConfiguration.json")
         << R"({"type": "LevelConfiguration", "_levelSpecifications": [
-             {"LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 90}]})";
+             {"LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 60}]})";
     BootIntoGameScene();
     Run(30);
 
@@ -345,7 +345,7 @@ TEST_F(LevelManagerTest, ALevelThatCannotBePlayedAsAuthoredStillLoadsWithAWarnin
     EXPECT_TRUE(CpiManager::Instance());
     EXPECT_EQ(ErrorCount(), 0);
     EXPECT_EQ(Log.Count("The level will not play as authored: Levels/Level000.json: "), 1);
-    EXPECT_EQ(Log.Count("Level000: the catalogue asks for 90 deliveries, but the CpiManager has "), 1);
+    EXPECT_EQ(Log.Count("Level000: the catalogue asks for 60 deliveries, but the CpiManager has "), 1);
 }
 
 TEST_F(LevelManagerTest, TheAnalyticsFileHoldsStartCompleteStartWithTheirNumbers)

@@ -210,6 +210,72 @@ TEST_F(LevelValidatorTest, WithoutACatalogueOnlyTheLayoutIsChecked)
     EXPECT_EQ(findings[0].Pointer, "/children/1/children/0/overrides/Path/waypointTypes/1");
 }
 
+// Levels laid out so that no cup can win them, each one way: the check walks the routes a cup can
+// take (switch directions by the game's own rule) and names the member to fix. The asset check
+// refuses with the first finding.
+TEST_F(LevelValidatorTest, ALevelNoCupCanWinIsRefusedWithThePlaceToFix)
+{
+    struct Case
+    {
+        const char* Level;
+        Severity Kind;
+        const char* Pointer;
+        const char* Text; // how the finding starts, after the level's name
+    };
+    const Case cases[] = {
+        {"NoExit", Severity::Unplayable, "/children", "the level has no exit trigger"},
+        {"ExitOffTheRoute", Severity::Unplayable, "/children/1/children/0",
+         "no route from Entry path 'Main' reaches the exit trigger"},
+        {"SwitchOffItsPath", Severity::Unplayable, "/children/1/children/0/overrides/Path/waypointTypes/1",
+         "path 'Main' holds its cups at waypoint 1 (0, 0, 0), but no zone lies there"},
+        {"SwitchOffItsPath", Severity::Unplayable, "/children/2",
+         "zone 'Turn' lies over no path's waiting point"},
+        {"SwitchLeadingNowhere", Severity::Unplayable, "/children/2",
+         "switch zone 'Turn' offers the direction (-1, 0, 0) (button 'Left') to cups of path 'Main', but "
+         "none "
+         "of its ConnectedPaths starts that way"},
+        {"TwoPathsOfOneName", Severity::Broken, "/children/1/children/1",
+         "two paths are named 'Main' (the first at /children/1/children/0)"},
+        {"TwoPathsOfOneName", Severity::Broken, "/children/1/children/0/overrides/Path/ConnectedPaths/0",
+         "path 'Main' lists itself as connected"},
+        {"ConnectedToItself", Severity::Broken, "/children/1/children/0/overrides/Path/ConnectedPaths/1",
+         "path 'Main' lists itself as connected"},
+        {"TooManyPaths", Severity::Broken, "/children/1/children/32",
+         "the level holds 33 paths, more than the 32 a level may have"},
+        {"ConnectedWithoutDirection", Severity::Broken,
+         "/children/1/children/0/overrides/Path/ConnectedPaths/0",
+         "path 'Main' lists 'Left' as connected, but the first two waypoints of 'Left' coincide"},
+    };
+    for (const Case& bad : cases)
+    {
+        SCOPED_TRACE(bad.Level);
+        const LevelConfiguration catalogue = CatalogueFor(bad.Level, SpawnType::Random, 2);
+        const std::vector<LevelFinding> findings = FindProblems(bad.Level, &catalogue);
+        std::string all;
+        bool found = false;
+        for (const LevelFinding& finding : findings)
+        {
+            all += finding.Message() + "\n";
+            found = found || (finding.Pointer == bad.Pointer && finding.Kind == bad.Kind &&
+                              finding.Text.rfind(std::string(bad.Level) + ": " + bad.Text, 0) == 0);
+        }
+        EXPECT_TRUE(found) << all;
+        ASSERT_FALSE(findings.empty());
+        try
+        {
+            LevelValidator::Check(App->Assets(),
+                                  App->Assets().GetTemplate("Levels/" + std::string(bad.Level)), &catalogue,
+                                  *App->Scenes().ActiveScene());
+            ADD_FAILURE() << "the check passed";
+        }
+        catch (const Engine::AssetException& error)
+        {
+            EXPECT_EQ(std::string(error.what()), findings[0].Message());
+        }
+        EXPECT_EQ(ObjectsInScene(), 0u);
+    }
+}
+
 TEST_F(LevelValidatorTest, AnAgentTooFastForTheFixedStepIsRefusedAtTheSpeedTheLevelSets)
 {
     const LevelConfiguration catalogue = CatalogueFor("TooFastCart", SpawnType::Random, 2);

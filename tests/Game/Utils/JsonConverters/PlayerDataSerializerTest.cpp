@@ -121,10 +121,34 @@ TEST(PlayerDataSerializerTest, UnknownMembersAreIgnoredAndAbsentOnesStayEmpty)
     EXPECT_EQ(record.Inventory->Currencies(), nullptr);
     EXPECT_EQ(
         PlayerDataSerializer::Write(record),
-        R"({"levelProgresses":null,"levelPlayCounts":null,"inventory":{"_currencies":null,"_items":[],"_currentInstanceId":0,"currencies":null},"selectedLevelToPlay":null,"isTutorialCompleted":true})");
+        R"({"levelProgresses":null,"levelPlayCounts":null,"inventory":{"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":null,"isTutorialCompleted":true})");
     EXPECT_EQ(
         PlayerDataSerializer::Write(PlayerDataSerializer::Read("{}")),
         R"({"levelProgresses":null,"levelPlayCounts":null,"inventory":null,"selectedLevelToPlay":null,"isTutorialCompleted":false})");
+}
+
+// Whatever the reader accepts, the writer writes as text the reader accepts again, unchanged:
+// a record read from a partial text is stored and must load at the next start.
+TEST(PlayerDataSerializerTest, WhatItWritesItReadsBack)
+{
+    const std::vector<std::string> accepted = {
+        "{}",
+        R"({"inventory":{}})",
+        R"({"inventory":{"_items":null}})",
+        R"({"inventory":{"currencies":{"Coin":5}}})",
+        R"({"inventory":null,"levelProgresses":[],"levelPlayCounts":[{}]})",
+        R"({"levelProgresses":[{}],"selectedLevelToPlay":{}})",
+        R"({"inventory":{"_items":[{}],"_currencies":{}}})",
+        FirstWin,
+    };
+    for (const std::string& text : accepted)
+    {
+        const std::string written = PlayerDataSerializer::Write(PlayerDataSerializer::Read(text));
+        std::string again;
+        ASSERT_NO_THROW(again = PlayerDataSerializer::Write(PlayerDataSerializer::Read(written)))
+            << text << " was written as " << written;
+        EXPECT_EQ(again, written) << text;
+    }
 }
 
 TEST(PlayerDataSerializerTest, DeeplyNestedUnknownMembersAreSkippedWithoutRecursion)

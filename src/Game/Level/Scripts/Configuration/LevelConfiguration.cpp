@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace Game::Level::Scripts::Configuration
 {
@@ -77,6 +78,41 @@ void LevelConfiguration::OnLoaded()
                 "does not end in {:03}",
                 AssetFile(), i, name, entry.LevelOrder(), entry.LevelOrder()));
         }
+    }
+    // Each level once, and the orders 0, 1, 2, ... without a gap: the level after order n is the
+    // one with order n + 1, so a repeated order hides a level and a gap ends the play sequence.
+    std::vector<int> entryOfOrder(_levelSpecifications.size(), -1);
+    for (std::size_t i = 0; i < _levelSpecifications.size(); ++i)
+    {
+        const LevelSpecification& entry = _levelSpecifications[i];
+        for (std::size_t j = 0; j < i; ++j)
+        {
+            if (_levelSpecifications[j].LevelName().Value() == entry.LevelName().Value())
+            {
+                throw Engine::AssetException(
+                    fmt::format("{}: /_levelSpecifications/{}/LevelName: level '{}' is listed twice (also at "
+                                "/_levelSpecifications/{}); remove one of the two entries",
+                                AssetFile(), i, entry.LevelName().Value(), j));
+            }
+        }
+        const auto order = static_cast<std::size_t>(entry.LevelOrder());
+        if (order >= _levelSpecifications.size())
+        {
+            throw Engine::AssetException(fmt::format(
+                "{}: /_levelSpecifications/{}/LevelOrder: LevelOrder {} leaves a gap: the {} levels of "
+                "the catalogue take the orders 0 to {}, each once, so that every level but the last has "
+                "a next one",
+                AssetFile(), i, entry.LevelOrder(), _levelSpecifications.size(),
+                _levelSpecifications.size() - 1));
+        }
+        if (entryOfOrder[order] >= 0)
+        {
+            throw Engine::AssetException(fmt::format(
+                "{}: /_levelSpecifications/{}/LevelOrder: LevelOrder {} is taken twice (also by "
+                "/_levelSpecifications/{}); the level after order {} would always be the first of them",
+                AssetFile(), i, entry.LevelOrder(), entryOfOrder[order], entry.LevelOrder() - 1));
+        }
+        entryOfOrder[order] = static_cast<int>(i);
     }
 }
 

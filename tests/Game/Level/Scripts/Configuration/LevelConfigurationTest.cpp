@@ -71,12 +71,16 @@ TEST(LevelConfigurationTest, MissingLevelsAreErrorsWithTheirKey)
     }
 }
 
-TEST(LevelConfigurationTest, ContentMustKeepOrdersEqualToNameSuffixes)
+TEST(LevelConfigurationTest, ContentMustKeepOrdersEqualToNameSuffixesFromZeroWithoutGaps)
 {
-    LevelConfiguration good({{3, LevelId::Level003, 4.0f, SpawnType::Random, 6}});
+    LevelConfiguration good({{1, LevelId::Level001, 4.0f, SpawnType::Random, 6},
+                             {0, LevelId::Level000, 4.0f, SpawnType::Random, 6}});
     EXPECT_NO_THROW(good.OnLoaded());
     LevelConfiguration bad({{2, LevelId::Level003, 4.0f, SpawnType::Random, 6}});
     EXPECT_THROW(bad.OnLoaded(), Engine::AssetException);
+    // Level003 alone: the orders 0 to 2 are missing, so nothing ever leads to it.
+    LevelConfiguration gap({{3, LevelId::Level003, 4.0f, SpawnType::Random, 6}});
+    EXPECT_THROW(gap.OnLoaded(), Engine::AssetException);
 }
 
 TEST(LevelConfigurationTest, AuthoredLevelsAreCheckedWhenRead)
@@ -89,11 +93,26 @@ TEST(LevelConfigurationTest, AuthoredLevelsAreCheckedWhenRead)
     };
     const Case cases[] = {
         {R"("LevelOrder": 3, "LevelName": "Level003", "CoffeeSpawnInterval": 0, "TargetDeliveryCount": 2)",
-         "/_levelSpecifications/0/CoffeeSpawnInterval", "must be greater than 0, got 0"},
-        {R"("LevelOrder": 3, "LevelName": "Level003", "CoffeeSpawnInterval": 1e300, "TargetDeliveryCount": 2)",
-         "/_levelSpecifications/0/CoffeeSpawnInterval", "too large for this field"},
+         "/_levelSpecifications/0/CoffeeSpawnInterval", "must be between 0.5 and 60, got 0"},
+        {R"("LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 1e300, "TargetDeliveryCount": 2)",
+         "/_levelSpecifications/0/CoffeeSpawnInterval", "must be between 0.5 and 60, got 1e+300"},
         {R"("LevelOrder": 3, "LevelName": "Level003", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 0)",
-         "/_levelSpecifications/0/TargetDeliveryCount", "must be at least 1, got 0"},
+         "/_levelSpecifications/0/TargetDeliveryCount", "must be between 1 and 64, got 0"},
+        {R"("LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 3000000000)",
+         "/_levelSpecifications/0/TargetDeliveryCount", "must be between 1 and 64, got 3000000000"},
+        {R"("LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 60, "TargetDeliveryCount": 16)",
+         "/_levelSpecifications/0/TargetDeliveryCount", "(960 s) must be at most 900 s"},
+        {R"("LevelOrder": 1, "LevelName": "Level001", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/0/LevelOrder",
+         "LevelOrder 1 leaves a gap: the 1 levels of the catalogue take "
+         "the orders 0 to 0"},
+        {R"("LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1},
+            {"LevelOrder": 2, "LevelName": "Level002", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/1/LevelOrder", "LevelOrder 2 leaves a gap"},
+        {R"("LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1},
+            {"LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 3, "TargetDeliveryCount": 1)",
+         "/_levelSpecifications/1/LevelName",
+         "level 'Level000' is listed twice (also at /_levelSpecifications/0)"},
         {R"("LevelOrder": -1, "LevelName": "Level003", "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",
          "/_levelSpecifications/0/LevelOrder", "must be between 0 and 999, got -1"},
         {R"("LevelOrder": 3, "CoffeeSpawnInterval": 2, "TargetDeliveryCount": 1)",

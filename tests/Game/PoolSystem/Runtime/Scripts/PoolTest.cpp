@@ -29,7 +29,7 @@ constexpr float Frame = 0.125f;
 class TablePool : public Pool
 {
 public:
-    void Start(const ParticleConfiguration& configuration)
+    void StartWith(const ParticleConfiguration& configuration)
     {
         _configuration = &configuration;
         Initialize();
@@ -49,7 +49,7 @@ protected:
     {
         PoolObject = &Object::Create("Pool");
         auto& pool = PoolObject->AddComponent<TablePool>();
-        pool.Start(App->Assets().Load<ParticleConfiguration>(configuration));
+        pool.StartWith(App->Assets().Load<ParticleConfiguration>(configuration));
         return pool;
     }
 

@@ -121,7 +121,7 @@ TEST_F(FirstLevelTutorialTest, ANewPlayerWhoWatchesForAMinuteLosesNothingAndSees
     EXPECT_EQ(CoffeeManager::Instance()->Coffees().size(), 1u) << "one cup waits for the player";
 
     // Then one tap per offered button wins the level.
-    ASSERT_TRUE(PlayConnectionsUntil([this] { return Ui().CurrentPopup() != nullptr; }, 60 * 90));
+    ASSERT_TRUE(PlayConnectionsUntil([] { return Ui().CurrentPopup() != nullptr; }, 60 * 90));
     EXPECT_EQ(Ui().CurrentPopup()->ContextKey(), "VictoryPopup");
 }
 

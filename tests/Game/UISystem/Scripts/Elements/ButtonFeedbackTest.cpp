@@ -122,7 +122,7 @@ TEST_F(ButtonFeedbackTest, AWinsCoinBurstOverTheLevelsSoundsStaysUnderFullScale)
     sound.PlayBinSound();
     sound.PlayRefillSound();
     Ui().OpenPopupWithName("VictoryPopup");
-    const auto burstDone = [this, &recorder]
+    const auto burstDone = [&recorder]
     {
         return Ui().CurrentPopup() != nullptr &&
                Engine::FindObjectsOfType<Engine::Particles::UIParticleEmitter>(true).empty() &&

@@ -211,7 +211,7 @@ TEST_F(LevelScreensPictureTest, TheDefeatPopupLeavesBothCrashedCupsInSight)
     App->SetRenderer({}); // nothing to look at until the crash
     ASSERT_TRUE(RunUntil([&crashed] { return !crashed().empty(); }, 60 * 60));
     App->SetRenderer([this] { Renderer->RenderFrame(); });
-    ASSERT_TRUE(RunUntil([this] { return Ui().CurrentPopup() != nullptr; }, 60));
+    ASSERT_TRUE(RunUntil([] { return Ui().CurrentPopup() != nullptr; }, 60));
     Run(40); // grown in
     Keep("defeat");
     // The cups' red bodies show beside the window, dimmed by the blocker but not covered.

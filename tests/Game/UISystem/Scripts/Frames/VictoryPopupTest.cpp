@@ -82,7 +82,7 @@ TEST_F(VictoryPopupTest, ATapWhileItOpensDoesNothingAndADoubleTapAfterwardsWinsO
     EXPECT_EQ(EventCount("missionComplete"), 1);
     EXPECT_EQ(Log.Count("ignored: the level already ended"), 0) << "the second tap reached the level manager";
 
-    ASSERT_TRUE(RunUntil([this] { return Ui().CurrentPopup() == nullptr && !UiObject(Path).ActiveSelf(); }));
+    ASSERT_TRUE(RunUntil([] { return Ui().CurrentPopup() == nullptr && !UiObject(Path).ActiveSelf(); }));
     ASSERT_TRUE(WaitForGameScene());
     EXPECT_EQ(Game::Player::Scripts::Data::PlayerDataController::Instance()->GetSelectedLevelToPlay(),
               LevelId::Level001)
@@ -121,7 +121,7 @@ TEST_F(VictoryPopupTest, PlayingTheFirstLevelToItsTargetPaysItsCoinsOnceSavedAnd
 
     // Opened again in the same level (a queued request), then left with a double tap.
     Ui().CloseCurrentPopup();
-    ASSERT_TRUE(RunUntil([this] { return Ui().CurrentPopup() == nullptr && !UiObject(Path).ActiveSelf(); }));
+    ASSERT_TRUE(RunUntil([] { return Ui().CurrentPopup() == nullptr && !UiObject(Path).ActiveSelf(); }));
     opened = false;
     Ui().OpenPopupWithName("VictoryPopup");
     ASSERT_TRUE(RunUntil([&opened] { return opened; }, 60));

@@ -1,5 +1,6 @@
 #include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikUIFrameBase.h"
 
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Object.h"
 #include "Engine/UI/CanvasGroup.h"
@@ -14,9 +15,11 @@ void OrvikUIFrameBase::Reflect(Engine::FieldReader& reader)
     reader.Field("OpeningAnimationType", OpeningAnimationType);
     reader.Field("ClosingAnimationType", ClosingAnimationType);
     reader.Field("openingEaseType", openingEaseType);
-    reader.Field("openingAnimationDuration", openingAnimationDuration, Engine::Range::AtLeast(0.0));
+    reader.Field("openingAnimationDuration", openingAnimationDuration,
+                 Engine::Range::Between(0.0, Engine::ContentLimits::MaxDurationSeconds));
     reader.Field("closingEaseType", closingEaseType);
-    reader.Field("closingAnimationDuration", closingAnimationDuration, Engine::Range::AtLeast(0.0));
+    reader.Field("closingAnimationDuration", closingAnimationDuration,
+                 Engine::Range::Between(0.0, Engine::ContentLimits::MaxDurationSeconds));
 }
 
 void OrvikUIFrameBase::Initialize()
