@@ -4,22 +4,15 @@
 #include "App/Modes.h"
 
 #include "Engine/Log/Log.h"
+#include "Engine/Platform/BrowserPage.h"
 
 #include <iostream>
 #include <variant>
 
-int main(int argc, char** argv)
+namespace
 {
-    const auto parsed = App::ParseCommandLine(argc, argv);
-    if (const auto* exit = std::get_if<App::CommandLineExit>(&parsed))
-    {
-        (exit->ExitCode == 0 ? std::cout : std::cerr)
-            << exit->Message << (exit->Message.ends_with('\n') ? "" : "\n");
-        return exit->ExitCode;
-    }
-    const App::Options& options = std::get<App::Options>(parsed);
-    // Log lines go to standard error, so that standard output carries only results.
-    Engine::Log::UseStandardError();
+int RunMode(const App::Options& options)
+{
     switch (options.RunMode)
     {
     case App::Mode::CheckAssets:
@@ -36,4 +29,23 @@ int main(int argc, char** argv)
         return App::RunScreenshot(options);
     }
     return 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto parsed = App::ParseCommandLine(argc, argv);
+    if (const auto* exit = std::get_if<App::CommandLineExit>(&parsed))
+    {
+        (exit->ExitCode == 0 ? std::cout : std::cerr)
+            << exit->Message << (exit->Message.ends_with('\n') ? "" : "\n");
+        return exit->ExitCode;
+    }
+    const App::Options& options = std::get<App::Options>(parsed);
+    // Log lines go to standard error, so that standard output carries only results.
+    Engine::Log::UseStandardError();
+    const int exitCode = RunMode(options);
+    // In a browser a windowed run never gets here: its frames go on after main has left.
+    Engine::Platform::BrowserPage::ReportExit(exitCode);
+    return exitCode;
 }

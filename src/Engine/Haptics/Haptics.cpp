@@ -2,6 +2,8 @@
 
 #include "Engine/Core/Application.h"
 #include "Engine/Haptics/Backend/SdlRumbleDevice.h"
+#include "Engine/Haptics/Backend/VibrationDevice.h"
+#include "Engine/Platform/BrowserPage.h"
 
 #include <algorithm>
 
@@ -27,6 +29,10 @@ HapticDevice& Haptics::Current()
     if (!Installed().empty())
     {
         return *Installed().back();
+    }
+    if (Platform::BrowserPage::InBrowser())
+    {
+        return Backend::VibrationDevice::Shared();
     }
     return Backend::SdlRumbleDevice::Shared();
 }
