@@ -4,6 +4,7 @@
 # page, the saved wins kept across tabs and reloads, the game served offline by its service
 # worker, the page's picture of a moment against the native --screenshot of it, and a second
 # tab that saves nothing. The native game (build/release, else built here) draws the reference.
+# Pictures and the saved record the test read end up in build/web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,8 @@ fi
 
 scripts/build-web.sh
 
-native=build/release/latte-line
+# LATTE_NATIVE_GAME names another native build to draw the reference picture with.
+native=${LATTE_NATIVE_GAME:-build/release/latte-line}
 if [ ! -x "$native" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target latte-line -j "$(nproc)"

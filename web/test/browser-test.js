@@ -18,7 +18,7 @@ const outDir = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), "latte-l
 const screenshotMoment = "2";
 // The page draws with WebGL, the native picture with the software renderer: edges and text
 // are smoothed differently, the content and layout are the same.
-const tolerance = { meanDifference: 6, farShare: 0.03 };
+const tolerance = { meanDifference: 2, farShare: 0.01 };
 
 let failures = 0;
 function check(condition, what) {

@@ -64,7 +64,7 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSurviveReopeningInEitherSyncMode)
     }
 }
 
-TEST_F(SqlitePreferenceStoreTest, TheCommittedHookRunsAfterEveryCommittedChangeAndNeverForAFailedOne)
+TEST_F(SqlitePreferenceStoreTest, TheCommittedHookRunsAfterEveryCommittedChangeAndNotForReads)
 {
     SqlitePreferenceStore store(Path);
     std::vector<int> seenCounts;
