@@ -20,7 +20,7 @@ export EM_NODE_JS_OPTIONS="--no-experimental-fetch"
 # The libraries are optimised once, whatever the game's own level is.
 cflags="-O2"
 
-log() { echo "build-web-deps: $*"; }
+log() { echo "build-web-deps: $*" >&2; }
 
 # fetch PACKAGE DIR_GLOB: unpacks a Debian source package into $src once.
 fetch() {
