@@ -95,3 +95,23 @@ Module["latteSaves"] = { requested: 0, persisted: 0, failures: 0 };
     });
   };
 })();
+
+// Frame timing for the benchmark (bench/web): when the first frame was done, and the script
+// time of every frame since the last reset, in milliseconds.
+Module["latteFrames"] = { first: null, times: [], started: null };
+(function () {
+  var frameStart = 0;
+  Module["preMainLoop"] = function () {
+    frameStart = performance.now();
+  };
+  Module["postMainLoop"] = function () {
+    var stats = Module["latteFrames"];
+    var now = performance.now();
+    if (stats.first === null) {
+      stats.first = now;
+    }
+    if (stats.times.length < 100000) {
+      stats.times.push(now - frameStart);
+    }
+  };
+})();
