@@ -87,23 +87,34 @@ build_freetype() {
   mark_done freetype "$recipe"
 }
 
+# SDL2 is compiled straight from its sources with the configuration it ships for emscripten
+# (include/SDL_config_emscripten.h): its CMake configure runs hundreds of checks, each a
+# slow emcc start, for answers that file already gives.
 build_sdl2() {
-  local recipe="sdl2 cmake static video-events-render $cflags"
+  local recipe="sdl2 direct emscripten-config $cflags"
   done_before sdl2 "$recipe" && return
   local dir
   dir=$(fetch libsdl2 'libsdl2-2.*')
   log "SDL2"
-  rm -rf "$work/sdl2"
-  # Only what the game uses: video with its renderer, events, timers. Sound is OpenAL's.
-  emcmake cmake -S "$dir" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_HIDAPI=OFF -DSDL_THREADS=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF \
-    -DSDL_VIDEO=ON -DSDL_RENDER=ON -DSDL_EVENTS=ON -DSDL_TIMERS=ON -DSDL_LOADSO=OFF \
-    -DSDL_CPUINFO=ON -DSDL_ATOMIC=ON >/dev/null
-  cmake --build "$work/sdl2" -j"$jobs" >/dev/null
-  cmake --install "$work/sdl2" >/dev/null
+  rm -rf "$work/sdl2" && mkdir -p "$work/sdl2"
+  local folders=(. atomic audio audio/dummy audio/disk audio/emscripten cpuinfo dynapi events file
+    filesystem/emscripten haptic haptic/dummy hidapi joystick joystick/emscripten joystick/virtual
+    loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten render
+    render/opengles2 render/software sensor sensor/dummy stdlib thread thread/generic timer
+    timer/unix video video/dummy video/emscripten video/yuv2rgb)
+  local sources=()
+  for folder in "${folders[@]}"; do
+    for file in "$dir/src/$folder"/*.c; do
+      [ -f "$file" ] && sources+=("${file#"$dir"/src/}")
+    done
+  done
+  printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
+    'mkdir -p "$(dirname "$0/$1")" && emcc '"$cflags"' -w -c "$2/src/$1" -o "$0/$1.o" -I"$2/include"' \
+    "$work/sdl2" {} "$dir"
+  rm -f "$prefix/lib/libSDL2.a"
+  (cd "$work/sdl2" && find . -name '*.o' | sort | xargs emar rcs "$prefix/lib/libSDL2.a")
+  mkdir -p "$prefix/include/SDL2"
+  cp "$dir"/include/*.h "$prefix/include/SDL2/"
   mark_done sdl2 "$recipe"
 }
 

@@ -26,16 +26,28 @@ const server = http.createServer((request, response) => {
     response.writeHead(403).end();
     return;
   }
-  fs.readFile(file, (error, data) => {
-    if (error) {
+  fs.stat(file, (statError, stat) => {
+    if (statError || !stat.isFile()) {
       response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
       return;
     }
-    response.writeHead(200, {
-      "Content-Type": types[path.extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-cache",
+    // Revalidated on every use (no-cache), so a second fetch of an unchanged file (the service
+    // worker caching what the page just loaded) costs a 304, not the file again.
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = { "Cache-Control": "no-cache", ETag: tag };
+    if (request.headers["if-none-match"] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+        return;
+      }
+      headers["Content-Type"] = types[path.extname(file)] || "application/octet-stream";
+      response.writeHead(200, headers);
+      response.end(data);
     });
-    response.end(data);
   });
 });
 server.listen(port, "127.0.0.1", () => console.log(`serving ${root} on http://127.0.0.1:${server.address().port}/`));

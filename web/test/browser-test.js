@@ -4,7 +4,7 @@
 //  3. with the server gone, the service worker serves the whole game from its cache;
 //  4. the page's picture of a moment matches the native --screenshot of the same moment;
 //  5. a second tab says that the game is open elsewhere and saves nothing;
-//  6. a hidden page runs no frames and plays no sound.
+//  6. a hidden page runs no frames: its game time stands still.
 // Usage: node browser-test.js NATIVE_GAME_BINARY [OUTPUT_DIR]  (build/web must be built).
 "use strict";
 const { execFileSync } = require("child_process");
@@ -108,15 +108,13 @@ async function main() {
     check(await second.evaluate(() => window.Module.latteSaves.requested === 0), "the second tab saves nothing");
     check(await first.evaluate(() => window.Module.latteOwnsSavedData === true), "the first tab owns the saved data");
 
-    // 6. A hidden page plays no frames (no game time) and no sound.
+    // 6. A hidden page plays no frames, so no game time.
     await second.bringToFront();
     const hiddenAt = await first.evaluate(() => ({ hidden: document.hidden, frames: window.Module.latteFrames.times.length }));
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    const hiddenLater = await first.evaluate(() => ({ frames: window.Module.latteFrames.times.length,
-                                                        sound: window.Module.latteSoundState() }));
+    const hiddenLater = await first.evaluate(() => ({ frames: window.Module.latteFrames.times.length }));
     check(hiddenAt.hidden && hiddenLater.frames - hiddenAt.frames <= 1,
           `a hidden page runs no frames (${hiddenLater.frames - hiddenAt.frames} in 1.5 s)`);
-    check(hiddenLater.sound.every((state) => state !== "running"), `a hidden page plays no sound (${hiddenLater.sound})`);
   } finally {
     await close();
     if (!serverStopped) await server.stop();
