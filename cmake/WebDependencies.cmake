@@ -46,7 +46,8 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # The game's C++ throws and catches: exceptions on, for every object of ours.
 add_compile_options(-fexceptions)
-# -Oz or -O3 for the game (scripts/build-web.sh picks by measurement).
-set(LATTE_WEB_OPTIMIZE "Oz" CACHE STRING "Optimisation level of the web build: Oz or O3")
+# -O3 by measurement (bench/web): a frame of the busiest level takes a sixth of the
+# script time of -Oz, for 0.15 MB more gzipped.
+set(LATTE_WEB_OPTIMIZE "O3" CACHE STRING "Optimisation level of the web build: O3 or Oz")
 set(CMAKE_CXX_FLAGS_RELEASE "-${LATTE_WEB_OPTIMIZE} -DNDEBUG")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-${LATTE_WEB_OPTIMIZE}")

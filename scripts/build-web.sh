@@ -3,7 +3,7 @@
 # libraries for WebAssembly from Debian's source packages once (build/web-deps, reused by
 # later runs), then the game with the `web` preset, and puts the static site together in
 # build/web/: page, script, wasm, data, manifest, icons and service worker. Serve it with
-# scripts/serve-web.sh. LATTE_WEB_OPTIMIZE=O3 builds the faster, larger variant (default Oz).
+# scripts/serve-web.sh. LATTE_WEB_OPTIMIZE=Oz builds the smaller, much slower variant (default O3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -44,7 +44,7 @@ fi
 scripts/build-web-deps.sh
 
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-optimize=${LATTE_WEB_OPTIMIZE:-Oz}
+optimize=${LATTE_WEB_OPTIMIZE:-O3}
 cmake --preset web -DLATTE_WEB_OPTIMIZE="$optimize" >/dev/null
 cmake --build --preset web -j "${LATTE_WEB_JOBS:-$(nproc)}" --target latte-line
 
