@@ -4,7 +4,8 @@
 //  3. with the server gone, the service worker serves the whole game from its cache;
 //  4. the page's picture of a moment matches the native --screenshot of the same moment;
 //  5. a second tab says that the game is open elsewhere and saves nothing;
-//  6. a hidden page runs no frames: its game time stands still.
+//  6. a hidden page runs no frames: its game time stands still;
+//  7. a new build on the server replaces the cached one whole.
 // Usage: node browser-test.js NATIVE_GAME_BINARY [OUTPUT_DIR]  (build/web must be built).
 "use strict";
 const { execFileSync } = require("child_process");
@@ -115,6 +116,33 @@ async function main() {
     const hiddenLater = await first.evaluate(() => ({ frames: window.Module.latteFrames.times.length }));
     check(hiddenAt.hidden && hiddenLater.frames - hiddenAt.frames <= 1,
           `a hidden page runs no frames (${hiddenLater.frames - hiddenAt.frames} in 1.5 s)`);
+
+    // 7. An update: the same site under a new version, on the same address.
+    const version = fs.readFileSync(path.join(site, "version.txt"), "utf8").trim();
+    const updated = `${version}next`;
+    const nextSite = fs.mkdtempSync(path.join(os.tmpdir(), "latte-line-next-"));
+    for (const name of fs.readdirSync(site)) {
+      const bytes = fs.readFileSync(path.join(site, name));
+      const text = [".html", ".js"].includes(path.extname(name)) && !name.startsWith("latte-line");
+      fs.writeFileSync(path.join(nextSite, name), text ? bytes.toString("utf8").split(version).join(updated) : bytes);
+    }
+    const nextServer = await startServer(nextSite, server.port);
+    try {
+      const again = await openPage(browser, server.url);
+      await again.waitForFunction((name) => caches.keys().then((names) => names.length === 1 && names[0] === name),
+                                  { timeout: 60000, polling: 200 }, `latte-line-${updated}`)
+        .catch(() => {});
+      const names = await again.evaluate(() => caches.keys());
+      check(names.length === 1 && names[0] === `latte-line-${updated}`, `a new build replaces the cached one (caches: ${names})`);
+      await again.reload({ waitUntil: "load" });
+      await again.waitForFunction(() => [...document.scripts].some((s) => s.src.includes("latte-line.js")),
+                                  { timeout: 30000 });
+      const script = await again.evaluate(() => [...document.scripts].map((s) => s.src).join(" ").trim());
+      check(script.includes(`v=${updated}`), `the next visit runs the new build (${script})`);
+    } finally {
+      await nextServer.stop();
+      fs.rmSync(nextSite, { recursive: true, force: true });
+    }
   } finally {
     await close();
     if (!serverStopped) await server.stop();

@@ -9,10 +9,10 @@ const puppeteer = require("puppeteer-core");
 const repo = path.resolve(__dirname, "..", "..");
 const site = path.join(repo, "build", "web");
 
-// Starts web/serve.js on a free port; resolves to { url, stop() }.
-function startServer() {
+// Starts web/serve.js on `port` (a free one by default) serving `root`; resolves to { url, port, stop() }.
+function startServer(root = site, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(repo, "web", "serve.js"), site, "0"], {
+    const server = spawn(process.execPath, [path.join(repo, "web", "serve.js"), root, String(port)], {
       stdio: ["ignore", "pipe", "inherit"],
     });
     server.on("error", reject);
@@ -21,6 +21,7 @@ function startServer() {
       if (match) {
         resolve({
           url: match[0],
+          port: Number(match[1]),
           stop: () => new Promise((done) => { server.once("exit", done); server.kill("SIGTERM"); }),
         });
       }
