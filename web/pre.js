@@ -25,8 +25,30 @@ Module["latteSaves"] = { requested: 0, persisted: 0, failures: 0 };
 (function () {
   var copying = false;
   var again = false;
+  // IDBFS copies a file only when its modification time differs from the stored copy's, to the
+  // millisecond, and SQLite writes a commit's journal pages within one: a write in the same
+  // millisecond as the last copy would look unchanged and never be copied. So every file
+  // written since the last copy began gets a time later than that copy's before this one.
+  var lastCopy = 0;
+  function markChangedSince(since, stamp) {
+    (function walk(folder) {
+      FS.readdir(folder).forEach(function (name) {
+        if (name === "." || name === "..") return;
+        var path = folder + "/" + name;
+        var status = FS.stat(path);
+        if (FS.isDir(status.mode)) {
+          walk(path);
+        } else if (status.mtime.getTime() >= since) {
+          FS.utime(path, stamp, stamp);
+        }
+      });
+    })("/data");
+  }
   function copy() {
     copying = true;
+    var stamp = Math.max(Date.now(), lastCopy + 1);
+    markChangedSince(lastCopy, stamp);
+    lastCopy = stamp;
     var upTo = Module["latteSaves"].requested;
     FS.syncfs(false, function (error) {
       copying = false;

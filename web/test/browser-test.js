@@ -1,6 +1,6 @@
 // The web build in headless Chromium, as a player's browser would run it:
 //  1. the built-in player wins Level000 to Level004 in the page, which says when it is done;
-//  2. the tab closed as soon as the page has kept the last win: a new tab still has it;
+//  2. the browser closed as soon as the page has kept the last win: started again, it has it;
 //  3. with the server gone, the service worker serves the whole game from its cache;
 //  4. the page's picture of a moment matches the native --screenshot of the same moment;
 //  5. a second tab says that the game is open elsewhere and saves nothing;
@@ -47,7 +47,7 @@ async function main() {
   if (!fs.existsSync(path.join(site, "index.html"))) throw new Error(`no web build in ${site}`);
   fs.mkdirSync(outDir, { recursive: true });
   const server = await startServer();
-  const { browser, close } = await launchBrowser();
+  let { browser, close, profile } = await launchBrowser();
   let serverStopped = false;
   try {
     // 1. Five levels won by the built-in player, in the page.
@@ -61,17 +61,19 @@ async function main() {
     }
     console.log(`     (${((Date.now() - started) / 1000).toFixed(1)} s from opening the page)`);
 
-    // 2. The win is kept once the page has copied it to IndexedDB; the tab closes right then.
+    // 2. The win is kept once the page has copied it to IndexedDB; the browser closes right then
+    // and starts again on the same profile.
     await play.waitForFunction(() => window.Module.latteSaves.requested > 0 &&
                                      window.Module.latteSaves.persisted === window.Module.latteSaves.requested,
                                { timeout: 10000, polling: 10 });
-    await play.close();
+    await close({ keepProfile: true });
+    ({ browser, close } = await launchBrowser([], profile));
     const dump = await openPage(browser, `${server.url}?dump-save`);
     const dumped = await waitForDone(dump, 60);
     const saved = await lines(dump);
     fs.writeFileSync(path.join(outDir, "dump-save.txt"), saved);
     check(dumped.exitCode === 0, "--dump-save ran in a new tab");
-    check(/Level004/.test(saved) && /Level005/.test(saved), "the new tab reads the five wins from the saved data");
+    check(/Level004/.test(saved) && /Level005/.test(saved), "the browser started again reads the five wins from the saved data");
     await dump.reload({ waitUntil: "load" });
     await waitForDone(dump, 60);
     check(/Level005/.test(await lines(dump)), "a reload keeps the progress");

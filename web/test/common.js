@@ -30,9 +30,10 @@ function startServer(root = site, port = 0) {
 }
 
 // Debian's Chromium binary, started directly (its launcher script prints a shell error), with a
-// fresh profile, no background traffic, and software WebGL.
-async function launchBrowser(extraArgs = []) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "latte-line-chromium-"));
+// fresh profile (or `profile`, kept after closing: a browser started again on it), no background
+// traffic, and software WebGL.
+async function launchBrowser(extraArgs = [], keptProfile = null) {
+  const profile = keptProfile || fs.mkdtempSync(path.join(os.tmpdir(), "latte-line-chromium-"));
   const args = [
     "--no-first-run", "--disable-quic", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--disable-default-apps", "--mute-audio",
@@ -47,11 +48,11 @@ async function launchBrowser(extraArgs = []) {
     args,
     protocolTimeout: 300000,
   });
-  const close = async () => {
+  const close = async ({ keepProfile = false } = {}) => {
     await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (!keepProfile) fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, close };
+  return { browser, close, profile };
 }
 
 // Resolves to window.latteDone once the page sets it; rejects after `seconds`.
