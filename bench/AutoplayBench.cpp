@@ -1,16 +1,15 @@
 // Speed of the headless built-in player: simulated seconds per wall second, level by level,
 // measured through the real executable. Each run is `latte-line --headless --autoplay --level L
 // --speed N` (N the fastest the command line allows) on a fresh data dir; the figure comes from
-// the player's own summary line for the level ("L: won, N deliveries, S s simulated, W s wall"),
-// so it covers the level from its start to its end and not the process's boot. That line gives
-// wall seconds to 0.01 s only, too coarse for levels played in a few hundredths, so the launch to
-// exit of the run is timed as well, and so is the same start-up with one headless frame and no
-// play (`--headless --level L --frames 1`): the difference is the play's wall time, to within a
-// few frames of waiting for the level to start, and more after its end. The exact figure comes
-// from the same player run by this program: the executable's session (a fresh data dir with its
-// store, log and analytics files), --level choice, speed-up and loop (the player's look, then one
-// frame of 1/60 s), in a fresh process each time, timed from the player's level-start report to
-// its victory report. Only the progress lines on standard output are left out.
+// the player's own summary and log lines for the level ("L: won, N deliveries, S s simulated, seed K", "L: W
+// s wall"), so it covers the level from its start to its end and not the process's boot. That line gives wall
+// seconds to 0.01 s only, too coarse for levels played in a few hundredths, so the launch to exit of the run
+// is timed as well, and so is the same start-up with one headless frame and no play (`--headless --level L
+// --frames 1`): the difference is the play's wall time, to within a few frames of waiting for the level to
+// start, and more after its end. The exact figure comes from the same player run by this program: the
+// executable's session (a fresh data dir with its store, log and analytics files), --level choice, speed-up
+// and loop (the player's look, then one frame of 1/60 s), in a fresh process each time, timed from the
+// player's level-start report to its victory report. Only the progress lines on standard output are left out.
 #include "App/AutoplayPlayer.h"
 #include "App/GameSession.h"
 #include "App/Modes.h"
@@ -49,19 +48,30 @@ struct LevelSummary
     double Wall = 0.0;
 };
 
-std::optional<LevelSummary> FindSummary(const std::string& output, const std::string& level)
+// The summary line, and the wall seconds from the log line beside it.
+std::optional<LevelSummary> FindSummary(const std::string& output, const std::string& errors,
+                                        const std::string& level)
 {
-    const std::regex line("^" + level +
-                          R"(: (.+), \d+ deliveries, ([0-9.]+) s simulated, ([0-9.]+) s wall$)");
+    const std::regex line("^" + level + R"(: (.+), \d+ deliveries, ([0-9.]+) s simulated, seed \d+$)");
+    const std::regex wallLine(level + R"(: ([0-9.]+) s wall$)");
+    std::optional<LevelSummary> found;
     std::istringstream lines(output);
     for (std::string text; std::getline(lines, text);)
     {
         if (std::smatch match; std::regex_match(text, match, line))
         {
-            return LevelSummary{match[1], std::stod(match[2]), std::stod(match[3])};
+            found = LevelSummary{match[1], std::stod(match[2]), 0.0};
         }
     }
-    return std::nullopt;
+    std::istringstream errorLines(errors);
+    for (std::string text; found && std::getline(errorLines, text);)
+    {
+        if (std::smatch match; std::regex_search(text, match, wallLine))
+        {
+            found->Wall = std::stod(match[1]);
+        }
+    }
+    return found;
 }
 
 struct Figures
@@ -83,7 +93,7 @@ void Autoplay(benchmark::State& state, const std::string& level)
             Bench::RunExecutable({"--headless", "--autoplay", "--level", level, "--speed",
                                   std::to_string(Speed), "--data-dir", dataDir.Path().string()},
                                  true);
-        const auto summary = FindSummary(run.Output, level);
+        const auto summary = FindSummary(run.Output, run.Output, level);
         if (!summary.has_value() || summary->Wall <= 0.0)
         {
             state.SkipWithError(("no summary line for " + level + " in the player's output").c_str());
@@ -152,7 +162,7 @@ void InProcess(benchmark::State& state, const std::string& level)
     for (auto _ : state)
     {
         const Bench::ChildRun run = Bench::RunProgram("/proc/self/exe", {"--play-here=" + level}, true);
-        const auto summary = FindSummary(run.Output, level);
+        const auto summary = FindSummary(run.Output, run.Output, level);
         if (!run.Succeeded || !summary.has_value() || summary->Wall <= 0.0)
         {
             state.SkipWithError(("the in-process play of " + level + " gave no summary").c_str());
@@ -205,8 +215,8 @@ int main(int argc, char** argv)
         {
             return 1;
         }
-        std::printf("%s: %s, 0 deliveries, %.1f s simulated, %.6f s wall\n", level.c_str(),
-                    summary->Outcome.c_str(), summary->Simulated, summary->Wall);
+        std::printf("%s: %s, 0 deliveries, %.1f s simulated, seed 0\n%s: %.6f s wall\n", level.c_str(),
+                    summary->Outcome.c_str(), summary->Simulated, level.c_str(), summary->Wall);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

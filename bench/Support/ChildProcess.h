@@ -21,7 +21,7 @@ struct ChildRun
 {
     bool Succeeded = false; // started, and exited with status 0
     double Seconds = 0.0;   // from just before the launch to just after the exit was seen
-    std::string Output;     // standard output, when asked for
+    std::string Output;     // standard output and error, when asked for
 };
 
 inline ChildRun RunProgram(std::string program, const std::vector<std::string>& arguments, bool keepOutput)
@@ -43,15 +43,17 @@ inline ChildRun RunProgram(std::string program, const std::vector<std::string>& 
     posix_spawn_file_actions_init(&actions);
     if (keepOutput)
     {
+        // Standard error too: the game logs there what is not a result (a level's wall time).
         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
         posix_spawn_file_actions_addclose(&actions, output[0]);
         posix_spawn_file_actions_addclose(&actions, output[1]);
     }
     else
     {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();

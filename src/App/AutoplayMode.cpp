@@ -10,6 +10,7 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Application.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Log/Log.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/Level/Scripts/LevelManager.h"
 
@@ -133,9 +134,11 @@ private:
     void Summarise(const std::string& outcome) const
     {
         const double wall = std::chrono::duration<double>(Clock::now() - _levelWallStart).count();
-        std::cout << fmt::format("{}: {}, {} deliveries, {:.1f} s simulated, {:.3f} s wall\n",
-                                 _player.Level(), outcome, _player.Deliveries(), _player.LevelSeconds(),
-                                 wall);
+        // Standard output stays the same from run to run of one seed; the wall time is the log's.
+        std::cout << fmt::format("{}: {}, {} deliveries, {:.1f} s simulated, seed {}\n", _player.Level(),
+                                 outcome, _player.Deliveries(), _player.LevelSeconds(),
+                                 _options.Seed.value_or(0));
+        Engine::Log::Info(fmt::format("{}: {:.3f} s wall", _player.Level(), wall));
     }
 
     const Options& _options;
@@ -171,6 +174,7 @@ int RunAutoplay(const Options& options)
             return *stop;
         }
         ApplyAutoplaySpeed(options, session.Application());
+        Engine::Log::Info(fmt::format("Random seed {} (replay with --seed)", options.Seed.value_or(0)));
         HeadlessRun run(options, session);
         const int code = run.Play();
         return ProgressKept() ? code : 1;

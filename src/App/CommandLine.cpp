@@ -74,6 +74,7 @@ std::variant<Options, CommandLineExit> ParseCommandLine(int argc, const char* co
                  "With --autoplay: play every level of the catalogue in order, from the first");
     auto* speed =
         cli.add_option("--speed", options.Speed, "With --autoplay: run game time N times as fast (1 to 20)");
+    cli.add_option("--seed", options.Seed, "Seed of the game's random choices, to replay a run exactly");
     auto* frames = cli.add_option("--frames", options.Frames, "Frames to run headless before exiting")
                        ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", assetsDir, "Folder of the game's content")->check(CLI::ExistingDirectory);

@@ -2,6 +2,7 @@
 // drives one run of the executable; each mode reads only the fields it needs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ struct Options
     bool AllLevels = false;
     // --speed: game seconds per real second (headless: per 1/60 s frame), MinSpeed to MaxSpeed.
     int Speed = 1;
+    // --seed: the shared random generator's seed; unset, one is drawn at start and reported.
+    std::optional<std::uint32_t> Seed;
 };
 
 inline constexpr int MinSpeed = 1;

@@ -132,6 +132,8 @@ int RunPlay(const Options& options)
         application.SetTargetFrameRate(application.DisplayRefreshRate());
         application.SetScreenSize(run->Window->PixelWidth(), run->Window->PixelHeight());
 
+        Engine::Log::Info("Random seed " + std::to_string(options.Seed.value_or(0)) +
+                          " (replay with --seed)");
         Engine::Render::Renderer& renderer = run->Window->GetRenderer();
         renderer.AddOverlay(&run->DebugPanel);
         application.SetRenderer([&renderer] { renderer.RenderFrame(); });

@@ -3,10 +3,12 @@
 #include "App/CommandLine.h"
 #include "App/Modes.h"
 
+#include "Engine/Core/Random.h"
 #include "Engine/Log/Log.h"
 #include "Engine/Platform/BrowserPage.h"
 
 #include <iostream>
+#include <random>
 #include <variant>
 
 namespace
@@ -41,9 +43,16 @@ int main(int argc, char** argv)
             << exit->Message << (exit->Message.ends_with('\n') ? "" : "\n");
         return exit->ExitCode;
     }
-    const App::Options& options = std::get<App::Options>(parsed);
+    App::Options options = std::get<App::Options>(parsed);
     // Log lines go to standard error, so that standard output carries only results.
     Engine::Log::UseStandardError();
+    // Every run is replayable: the seed is the player's, or drawn here; the modes that play
+    // report it.
+    if (!options.Seed.has_value())
+    {
+        options.Seed = std::random_device{}();
+    }
+    Engine::Random::InitState(*options.Seed);
     const int exitCode = RunMode(options);
     // In a browser a windowed run never gets here: its frames go on after main has left.
     Engine::Platform::BrowserPage::ReportExit(exitCode);

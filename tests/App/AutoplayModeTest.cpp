@@ -63,11 +63,11 @@ struct Summary
     double Simulated = 0.0;
 };
 
-// "Level003: won, 4 deliveries, 20.8 s simulated, 0.071 s wall"
+// "Level003: won, 4 deliveries, 20.8 s simulated, seed 7"
 std::vector<Summary> Summaries(const std::string& output)
 {
     static const std::regex line(
-        R"(^(\w+): (won|lost \([a-z ]+\)), (\d+) deliveries, ([0-9.]+) s simulated, ([0-9.]+) s wall$)");
+        R"(^(\w+): (won|lost \([a-z ]+\)), (\d+) deliveries, ([0-9.]+) s simulated, seed (\d+)$)");
     std::vector<Summary> found;
     std::istringstream stream(output);
     std::string text;
@@ -190,6 +190,31 @@ TEST_F(AutoplayModeTest, OneLevelIsPlayedFromItsSelectionAndItsWinSaved)
     const Json record = SavedRecord();
     EXPECT_EQ(Progressed(record), std::vector<std::string>{catalogue[1].Name});
     EXPECT_EQ(record["selectedLevelToPlay"]["value"], catalogue[2 % catalogue.size()].Name);
+}
+
+TEST_F(AutoplayModeTest, ASeedReplaysARunLineForLineAndAnUnseededRunSaysItsSeed)
+{
+    auto play = [this](const std::string& seed, const std::string& data)
+    {
+        return Testing::RunGame("--headless --autoplay --level Level009" + seed + " --assets '" +
+                                Testing::RealAssets().string() + "' --data-dir '" + (Folder / data).string() +
+                                "'");
+    };
+    const auto first = play(" --seed 7", "a");
+    const auto second = play(" --seed 7", "b");
+    EXPECT_EQ(first.ExitCode, 0) << first.ErrorOutput;
+    EXPECT_EQ(first.Output, second.Output);
+    ASSERT_EQ(Summaries(first.Output).size(), 1u) << first.Output;
+    EXPECT_NE(first.Output.find(", seed 7\n"), std::string::npos);
+
+    // Without --seed one is drawn, logged and printed; giving it back replays the run.
+    const auto drawn = play("", "c");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(drawn.Output, match, std::regex(R"(, seed (\d+)\n)"))) << drawn.Output;
+    EXPECT_NE(drawn.ErrorOutput.find("Random seed " + match[1].str()), std::string::npos)
+        << drawn.ErrorOutput;
+    const auto replay = play(" --seed " + match[1].str(), "d");
+    EXPECT_EQ(replay.Output, drawn.Output);
 }
 
 TEST_F(AutoplayModeTest, ALevelWhoseCupsCannotReachTheCounterTimesOutAndEndsTheRun)

@@ -141,8 +141,15 @@ void Input::Advance(ButtonState& state)
     state.PendingUp = false;
 }
 
+void Input::FocusLost()
+{
+    _pendingFocusLost = true;
+}
+
 void Input::BeginFrame()
 {
+    _focusLost = _pendingFocusLost;
+    _pendingFocusLost = false;
     for (ButtonState& button : _buttons)
     {
         Advance(button);

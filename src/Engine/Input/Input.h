@@ -64,6 +64,9 @@ public:
 
     bool GetKeyDown(Key key) const; // went down since the last frame
     bool GetKey(Key key) const;     // held now
+    // The window lost the player's attention since the last frame: focus lost, hidden,
+    // minimised, or the app sent to the background (a hidden browser page arrives as one of these).
+    bool FocusLostThisFrame() const { return _focusLost; }
 
     // --- what a platform window or a scripted source calls between frames ---
     void PointerMoved(const glm::vec2& position);
@@ -72,6 +75,7 @@ public:
     void TouchChanged(int fingerId, const glm::vec2& position, TouchPhase phase);
     void KeyPressed(Key key);
     void KeyReleased(Key key);
+    void FocusLost();
 
     // Called by the frame driver at the start of each frame: events fed since the last
     // frame become this frame's state; ended touches of the last frame are dropped.
@@ -98,6 +102,8 @@ private:
     std::vector<Touch> _pendingTouches;  // fed since the last frame, in order
     std::vector<Touch> _deferredTouches; // ends held back a frame behind their begin
     bool _multiTouch = false;
+    bool _focusLost = false;
+    bool _pendingFocusLost = false;
 };
 
 } // namespace Engine

@@ -211,6 +211,12 @@ bool Window::PumpEvents(Input& input)
             {
                 open = false;
             }
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                     event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                     event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            {
+                input.FocusLost();
+            }
             // A hidden window (a hidden browser page, a minimised window) plays no time: the
             // frame after it is shown again starts the clock afresh.
             if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
@@ -218,6 +224,11 @@ bool Window::PumpEvents(Input& input)
             {
                 _restartFrameClock = true;
             }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            input.FocusLost();
+            _restartFrameClock = true;
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0)

@@ -5,8 +5,10 @@
 #include "Engine/Log/Log.h"
 #include "Engine/Storage/StorageException.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
+#include "Game/GameId/ResourceType.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/PlayerData/PlayerDataTemplate.h"
+#include "Game/ResourcesSystem/Resource.h"
 #include "Game/ResourcesSystem/ResourceContainer.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
@@ -126,6 +128,35 @@ void PlayerDataController::SetSelectedLevelToPlay(std::optional<LevelId> worldNa
     Save();
     // The level manager selects the next level as a won level ends, just before the
     // scene reloads: the quiet moment for the store's upkeep, which saves never pay for.
+    if (_loaded)
+    {
+        _store->Checkpoint();
+    }
+}
+
+void PlayerDataController::RecordWin(const LevelId& wonLevel, const std::optional<LevelId>& nextLevel,
+                                     int coins)
+{
+    _holdSaves = true;
+    try
+    {
+        if (coins > 0)
+        {
+            Currencies()->Add({ResourcesSystem::ResourceType::Coin, coins});
+        }
+        if (nextLevel.has_value())
+        {
+            _playerData.SetLevelProgress(wonLevel);
+            _playerData.SetSelectedLevelToPlay(nextLevel);
+        }
+    }
+    catch (...)
+    {
+        _holdSaves = false;
+        throw;
+    }
+    _holdSaves = false;
+    Save();
     if (_loaded)
     {
         _store->Checkpoint();

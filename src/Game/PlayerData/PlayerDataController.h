@@ -11,6 +11,7 @@
 #include "Game/PlayerData/PlayerDataStore.h"
 #include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ public:
     {
         return _playerData.GetSelectedLevelToPlay();
     }
+    // A won level in one save: `coins` into the purse, the level's progress recorded (unless
+    // `nextLevel` is empty: the last level records nothing) and `nextLevel` selected. A kill at
+    // any moment leaves either all of it in the store or none.
+    void RecordWin(const LevelId& wonLevel, const std::optional<LevelId>& nextLevel, int coins);
     bool IsTutorialCompleted() const { return _playerData.IsTutorialCompleted; }
     void SetTutorialAsCompleted();
 
@@ -71,7 +76,13 @@ protected:
 private:
     void Save();
     void RegisterForResourceContainerUpdate();
-    void OnResourceContainerUpdated() { Save(); }
+    void OnResourceContainerUpdated()
+    {
+        if (!_holdSaves)
+        {
+            Save();
+        }
+    }
     int GetMaxReachedLevelOrder() const;
 
     const PlayerDataTemplate* _newPlayerDataTemplate = nullptr;
@@ -79,6 +90,7 @@ private:
     std::unique_ptr<PlayerDataStore> _store;
     bool _loaded = false;
     bool _saveFailing = false;
+    bool _holdSaves = false; // while RecordWin gathers its changes into one save
     int _saveFailures = 0;
     std::string _storeProblem;
     std::shared_ptr<ResourcesSystem::ResourceContainer> _subscribedCurrencies;

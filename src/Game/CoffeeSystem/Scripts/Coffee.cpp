@@ -9,12 +9,15 @@
 #include "Engine/Log/Log.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/ShapeRenderer.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/SpriteLibrary.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
 #include "Game/Cpi/CpiManager.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
+#include "Game/HapticSystem/Scripts/HapticController.h"
+#include "Game/SoundSystem/Scripts/SoundController.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 namespace Game::CoffeeSystem::Scripts
@@ -40,7 +43,8 @@ void Coffee::Reflect(Engine::FieldReader& reader)
         .Field("_latteArts", _latteArts)
         .Field("_coffeeImage", _coffeeImage)
         .Field("_rb", _rb)
-        .Field("_collider", _collider);
+        .Field("_collider", _collider)
+        .Field("_crashHaptic", _crashHaptic);
     for (const std::string& art : _latteArts)
     {
         if (Engine::UI::SpriteLibrary::Instance().Find(art) == nullptr)
@@ -130,7 +134,14 @@ void Coffee::OnTriggerEnter(Engine::Physics::Collider& other)
     {
         return;
     }
+    // Both cups see the contact; the player hears and feels the crash once.
+    const bool firstContact = !_crashed && !otherCoffee->_crashed;
     OnCrashedWithOtherCoffee(*otherCoffee);
+    if (firstContact)
+    {
+        SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayCrashSound(); });
+        HapticSystem::Controllers::HapticController::PlayIfRunning(_crashHaptic);
+    }
 }
 
 void Coffee::OnCrashedWithOtherCoffee(Coffee& otherCoffee)
@@ -156,7 +167,31 @@ void Coffee::OnCrashedWithOtherCoffee(Coffee& otherCoffee)
     }
     Stop();
     otherCoffee.Stop();
-    RequestDefeat();
+    MarkCrashed();
+    otherCoffee.MarkCrashed();
+    RequestDefeat(0.5f * (position + otherPosition));
+}
+
+void Coffee::HoldStill()
+{
+    if (Engine::Physics::Rigidbody* body = _rb.Get(); body != nullptr && !body->IsKinematic())
+    {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+        body->SetIsKinematic(true);
+    }
+}
+
+void Coffee::MarkCrashed()
+{
+    // Both cups of a crash turn red, so the player sees which two touched.
+    if (Engine::Transform* body = CoffeeBody())
+    {
+        if (auto* shape = body->GetObject().GetComponent<Engine::Render::ShapeRenderer>())
+        {
+            shape->SetColor(CrashedColor);
+        }
+    }
 }
 
 void Coffee::BecomeLooseBody()
@@ -172,14 +207,14 @@ void Coffee::BecomeLooseBody()
     }
 }
 
-void Coffee::RequestDefeat()
+void Coffee::RequestDefeat(const glm::vec3& crashPoint)
 {
     // The level's coffee manager lets only the level's first end through; a cup outside a
     // managed level asks the UI directly.
     if (const Engine::Ref<CoffeeManager> manager = CoffeeManager::Instance();
         manager && !manager->IsDestroying())
     {
-        manager->RequestLevelEnd(DefeatPopupKey);
+        manager->RequestLevelEnd(DefeatPopupKey, crashPoint);
         return;
     }
     // While the scene restarts its level has ended and the cups still rolling go with it: their

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Ref.h"
 #include "Engine/Tween/Tween.h"
+#include "Game/HapticSystem/Scripts/HapticFeel.h"
 #include "Game/PathSystem/Scripts/PathAgent.h"
 
 #include <string>
@@ -43,6 +44,8 @@ public:
     // The crash impulse (kg·m/s) and how far above each cup's origin, along its up axis, it pushes.
     static constexpr float CrashImpulse = 1.0f;
     static constexpr float CrashImpulseHeight = 0.25f;
+    // The body colour of a crashed cup.
+    static constexpr glm::vec4 CrashedColor{0.9f, 0.22f, 0.18f, 1.0f};
 
     // Shows one of the template's latte arts, drawn uniformly with Engine::Random; with no arts
     // the picture is left without a sprite.
@@ -54,6 +57,9 @@ public:
     // whoever is the current customer when it lands. With no customer left to serve the cup is
     // not taken off the line: it is ignored, with one warning.
     void SendToCustomer();
+
+    // A crashed cup stops flying where it is, so the crash stays in sight behind its popup.
+    void HoldStill();
 
     // True once SendToCustomer has taken the cup off the line.
     bool IsHandedOver() const { return _handedOver; }
@@ -67,7 +73,8 @@ public:
     Engine::Object* Cream() const { return _cream.Get(); }
 
     // Authored: everything of PathAgent, plus _cream, _latteArts (sprite names), _coffeeImage,
-    // _rb and _collider (on the cup's own object, where zones and other cups look it up).
+    // _rb and _collider (on the cup's own object, where zones and other cups look it up), and
+    // _crashHaptic (what a crash feels like).
     void Reflect(Engine::FieldReader& reader) override;
     void Validate() const override;
     // A contact in the physics step; a crash needs this cup's detection to be off.
@@ -79,8 +86,9 @@ protected:
 private:
     void OnCrashedWithOtherCoffee(Coffee& otherCoffee);
     void BecomeLooseBody();
+    void MarkCrashed();
     void LandInHand();
-    static void RequestDefeat();
+    static void RequestDefeat(const glm::vec3& crashPoint);
 
     Engine::Ref<Engine::Object> _cream;
     std::vector<std::string> _latteArts;
@@ -90,6 +98,8 @@ private:
     Engine::Tween::Tween _fillCreamTween;
     Engine::Tween::Tween _shakeImageTween;
     Engine::Tween::Tween _jumpTween;
+    // What a crash feels like, as content names it.
+    HapticSystem::Controllers::HapticFeel _crashHaptic = HapticSystem::Controllers::HapticFeel::None;
     bool _handedOver = false;
     bool _crashed = false;
     bool _warnedNoCustomer = false;

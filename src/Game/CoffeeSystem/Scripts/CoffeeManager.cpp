@@ -2,11 +2,14 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/Template.h"
+#include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Render/Camera.h"
+#include "Game/CameraSystem/CameraManager.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 #include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
@@ -16,6 +19,8 @@
 #include "Game/PathSystem/Scripts/Path.h"
 #include "Game/PathSystem/Scripts/PathManager.h"
 #include "Game/PlayerData/PlayerDataController.h"
+#include "Game/SoundSystem/Scripts/SoundController.h"
+#include "Game/UISystem/Scripts/Parameters/DefeatPopupParameters.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 #include <fmt/format.h>
@@ -90,6 +95,11 @@ void CoffeeManager::StopListening()
 
 void CoffeeManager::OnUpdate()
 {
+    if (_pendingPopupAt >= 0.0 && Engine::Time::Elapsed() >= _pendingPopupAt)
+    {
+        _pendingPopupAt = -1.0;
+        OpenLevelEndPopup();
+    }
     TrySpawnCoffee();
 }
 
@@ -97,7 +107,17 @@ void CoffeeManager::TrySpawnCoffee()
 {
     Level::Data::LevelSpecification level;
     const double now = Engine::Time::Elapsed();
-    if (!_hasLevel || now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
+    if (!_hasLevel || !_levelEndRequest.empty())
+    {
+        return;
+    }
+    if (_oneCupAtATime && AnyCupOnTheLine())
+    {
+        _lastSpawnTimestamp =
+            std::max(_lastSpawnTimestamp, now - static_cast<double>(_coffeeSpawnInterval) + 1.0);
+        return;
+    }
+    if (now - _lastSpawnTimestamp < static_cast<double>(_coffeeSpawnInterval))
     {
         return;
     }
@@ -132,6 +152,13 @@ void CoffeeManager::TrySpawnCoffee()
                                                   std::to_string(static_cast<int>(level.SpawnType())) +
                                                   " is none of Random, InOrder, Simultaneously");
     }
+}
+
+bool CoffeeManager::AnyCupOnTheLine() const
+{
+    return std::any_of(_coffees.begin(), _coffees.end(),
+                       [](const Engine::Ref<Coffee>& cup)
+                       { return cup && !cup->IsHandedOver() && !cup->HasCrashed(); });
 }
 
 void CoffeeManager::SpawnRandomCoffeeWithPath(Path* path)
@@ -191,16 +218,34 @@ void CoffeeManager::OnCoffeeDelivered(PathAgent& pathAgent)
     _coffees.erase(found);
     _deliveredHandles.erase(_deliveredHandles.begin() + static_cast<std::ptrdiff_t>(index));
     Engine::Destroy(pathAgent.GetObject());
+    // An Exit waypoint is the bin's mouth.
+    SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayBinSound(); });
 }
 
 void CoffeeManager::OnCustomerDemandFulfilled()
 {
+    if (!_levelEndRequest.empty())
+    {
+        return; // a cup still in the air when the level ended is no delivery
+    }
     ++_deliveredCoffeeCount;
+    SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayDeliverySound(); });
     Level::Data::LevelSpecification level;
     if (TryGetSelectedLevelEntry(level) && _deliveredCoffeeCount >= level.TargetDeliveryCount())
     {
         RequestLevelEnd(VictoryPopupKey);
     }
+}
+
+bool CoffeeManager::RequestLevelEnd(std::string_view popupKey, const glm::vec3& crashPoint)
+{
+    if (!RequestLevelEnd(popupKey))
+    {
+        return false;
+    }
+    _crashPoint = crashPoint;
+    _hasCrashPoint = true;
+    return true;
 }
 
 bool CoffeeManager::RequestLevelEnd(std::string_view popupKey)
@@ -218,11 +263,53 @@ bool CoffeeManager::RequestLevelEnd(std::string_view popupKey)
         return false;
     }
     _levelEndRequest = std::string(popupKey);
-    if (const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance())
+    FreezeCups();
+    if (_levelEndRequest == Coffee::DefeatPopupKey)
     {
-        ui->OpenPopupWithName(_levelEndRequest);
+        _pendingPopupAt = Engine::Time::Elapsed() + CrashShowSeconds;
+        return true;
     }
+    OpenLevelEndPopup();
     return true;
+}
+
+void CoffeeManager::FreezeCups()
+{
+    for (const Engine::Ref<Coffee>& ref : _coffees)
+    {
+        Coffee* coffee = ref.Get();
+        if (coffee != nullptr && !coffee->HasCrashed() && !coffee->IsHandedOver())
+        {
+            coffee->Stop();
+            coffee->SetEnabled(false);
+        }
+    }
+}
+
+void CoffeeManager::OpenLevelEndPopup()
+{
+    for (const Engine::Ref<Coffee>& cup : _coffees)
+    {
+        if (cup && cup->HasCrashed())
+        {
+            cup->HoldStill();
+        }
+    }
+    const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
+    if (!ui)
+    {
+        return;
+    }
+    const Engine::Ref<Engine::Camera> camera = CameraSystem::CameraManager::MainCamera();
+    const int screenHeight = Engine::Application::Current().ScreenHeight();
+    if (_hasCrashPoint && camera && screenHeight > 0)
+    {
+        const float height = camera->WorldToScreenPoint(_crashPoint).y / static_cast<float>(screenHeight);
+        ui->OpenPopupWithParameters(
+            std::make_shared<UISystem::Scripts::Parameters::DefeatPopupParameters>(height));
+        return;
+    }
+    ui->OpenPopupWithName(_levelEndRequest);
 }
 
 } // namespace Game::CoffeeSystem::Scripts

@@ -35,6 +35,8 @@ public:
     static constexpr const char* VictoryPopupKey = "VictoryPopup";
     // Seconds from initialisation to the first spawn, whatever the interval.
     static constexpr double FirstSpawnDelay = 1.0;
+    // Seconds of game time a crash stays in plain view before the defeat popup opens.
+    static constexpr double CrashShowSeconds = 0.7;
 
     // Cups spawned and not removed at an Exit waypoint, in spawn order (handed-over and crashed
     // cups stay listed until the scene ends).
@@ -43,10 +45,20 @@ public:
 
     // Opens `popupKey` if it is the first end asked for in this level and returns true; a
     // later request (a crash after the victory, a second crash, a delivery past the target) is
-    // dropped, with one log line, and returns false.
+    // dropped, with one log line, and returns false. The first end freezes the level: no cup
+    // spawns, rides or is counted after it. A defeat opens its popup CrashShowSeconds later,
+    // so the player sees the crash first; the popup is told where the crash happened.
     bool RequestLevelEnd(std::string_view popupKey);
+    bool RequestLevelEnd(std::string_view popupKey, const glm::vec3& crashPoint);
     // The popup of the level's first end, or "" while the level has not ended.
     const std::string& LevelEndRequest() const { return _levelEndRequest; }
+    // True while the end's popup waits for the crash show to pass.
+    bool IsShowingCrash() const { return _pendingPopupAt >= 0.0; }
+
+    // While set, a cup spawns only when no other is on the line (a tutorial lets the first cup
+    // be sent on before the next one comes); the next comes a second after the line clears.
+    void SetOneCupAtATime(bool oneAtATime) { _oneCupAtATime = oneAtATime; }
+    bool OneCupAtATime() const { return _oneCupAtATime; }
 
     void OnUpdate() override;
     // The static events outlive the manager: a manager that goes without a shutdown (the
@@ -63,6 +75,7 @@ private:
     static bool TryGetSelectedLevelEntry(Level::Data::LevelSpecification& found);
 
     void TrySpawnCoffee();
+    bool AnyCupOnTheLine() const;
     void SpawnRandomCoffeeWithPath(PathSystem::Scripts::Path* path);
     void OnCoffeeDelivered(PathSystem::Scripts::PathAgent& pathAgent);
     void OnCustomerDemandFulfilled();
@@ -71,6 +84,9 @@ private:
     // `worldDirection`, or logs an error and leaves it holding where it is.
     void OnPathSwitchRequested(Coffee& coffee, const glm::vec3& worldDirection);
     void StopListening();
+    // Holds every cup still on the line where it stands; crashed cups keep falling apart.
+    void FreezeCups();
+    void OpenLevelEndPopup();
 
     std::vector<Engine::Ref<Coffee>> _coffees;
     std::vector<Engine::EventHandle> _deliveredHandles; // one per entry of _coffees
@@ -79,7 +95,11 @@ private:
     int _lastPathSpawnIndex = 0;
     int _deliveredCoffeeCount = 0;
     std::string _levelEndRequest;
+    double _pendingPopupAt = -1.0;
+    glm::vec3 _crashPoint{0.0f};
+    bool _hasCrashPoint = false;
     bool _hasLevel = false;
+    bool _oneCupAtATime = false;
     bool _warnedNoSpawnPath = false;
     bool _warnedLateEnd = false;
     Engine::EventHandle _pathSwitchHandle;

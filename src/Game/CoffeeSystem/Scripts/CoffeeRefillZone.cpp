@@ -1,5 +1,7 @@
 #include "Game/CoffeeSystem/Scripts/CoffeeRefillZone.h"
 
+#include "Game/SoundSystem/Scripts/SoundController.h"
+
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
@@ -80,6 +82,7 @@ void CoffeeRefillZone::FinishRefill()
     if (Coffee* coffee = WaitingCoffee())
     {
         coffee->ChangeArt();
+        SoundSystem::Controllers::SoundController::IfRunning([](auto& sound) { sound.PlayRefillSound(); });
     }
     ToggleFssstParticles(false);
 }

@@ -37,6 +37,29 @@ void HapticController::PlayHardHaptic()
     }
 }
 
+void HapticController::Play(HapticFeel feel)
+{
+    switch (feel)
+    {
+    case HapticFeel::Light:
+        PlayLightHaptic();
+        break;
+    case HapticFeel::Heavy:
+        PlayHardHaptic();
+        break;
+    case HapticFeel::None:
+        break;
+    }
+}
+
+void HapticController::PlayIfRunning(HapticFeel feel)
+{
+    if (const auto controller = Instance(); controller && !controller->IsDestroying())
+    {
+        controller->Play(feel);
+    }
+}
+
 } // namespace Game::HapticSystem::Controllers
 
 LATTE_REGISTER_COMPONENT(Game::HapticSystem::Controllers::HapticController)

@@ -3,6 +3,7 @@
 // written only when the player changes it ("orvik_haptic_enabled").
 #pragma once
 
+#include "Game/HapticSystem/Scripts/HapticFeel.h"
 #include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
 #include <string_view>
@@ -18,6 +19,10 @@ public:
     void ToggleHaptic(bool isEnabled);
     void PlayLightHaptic();
     void PlayHardHaptic();
+    // What content binds: the preset its feel names, or nothing for None.
+    void Play(HapticFeel feel);
+    // The controller's Play when the system is up; nothing otherwise.
+    static void PlayIfRunning(HapticFeel feel);
     // Continuous vibration is not offered on any platform the game targets.
     void ToggleContinuousHaptic(bool isEnabled) { (void)isEnabled; }
 

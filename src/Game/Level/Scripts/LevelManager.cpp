@@ -76,6 +76,7 @@ void LevelManager::OnInitialize()
 {
     // Sent for every start of the game scene, retries included, before anything can fail.
     QuenbySdkHelper::SendMissionStartEvent();
+    FallBackFromUncataloguedSelection();
     LoadSelectedLevelToPlay();
 }
 
@@ -180,9 +181,7 @@ void LevelManager::CompleteLevelWithSuccess()
     {
         return;
     }
-    // The selection still names the level just won, so the report does too.
-    QuenbySdkHelper::SendMissionSuccessfulEvent();
-    RecordWonLevel();
+    RecordWin(0);
     TearDownCustomerQueue();
     ::Game::GameSystem::Scripts::CustomSceneManager::RestartScene();
 }
@@ -198,33 +197,64 @@ void LevelManager::EndLevelWithFail()
     ::Game::GameSystem::Scripts::CustomSceneManager::RestartScene();
 }
 
-void LevelManager::RecordWonLevel()
+bool LevelManager::RecordWin(int rewardCoins)
 {
+    if (_winRecorded)
+    {
+        return false;
+    }
+    _winRecorded = true;
+    // The selection still names the level just won, so the report does too.
+    QuenbySdkHelper::SendMissionSuccessfulEvent();
     PlayerDataController& player = *PlayerDataController::Instance();
     const auto levelId = player.GetSelectedLevelToPlay();
     if (!levelId.has_value())
     {
         Engine::Log::Error("LevelManager: no level is selected, so no progress is recorded");
-        return;
+        return false;
     }
     const auto& catalogue =
         ::Game::GameConfigurationSystem::GameConfiguration::Instance()->LevelConfiguration();
     std::optional<LevelId> nextLevel;
     try
     {
-        if (!catalogue.TryGetNextLevel(*levelId, nextLevel))
-        {
-            return; // the last level: the selection stays and nothing is recorded
-        }
+        // The last level has no next: its selection stays and no progress is recorded.
+        catalogue.TryGetNextLevel(*levelId, nextLevel);
     }
     catch (const Engine::ArgumentException& error)
     {
         // A won level the catalogue does not know still restarts; it just cannot advance.
         Engine::Log::Error(std::string("LevelManager: no progress recorded: ") + error.what());
+        nextLevel.reset();
+    }
+    player.RecordWin(*levelId, nextLevel, rewardCoins);
+    return true;
+}
+
+void LevelManager::FallBackFromUncataloguedSelection()
+{
+    PlayerDataController& player = *PlayerDataController::Instance();
+    const auto configuration = ::Game::GameConfigurationSystem::GameConfiguration::Instance();
+    if (!configuration)
+    {
         return;
     }
-    player.SetLevelProgress(levelId);
-    player.SetSelectedLevelToPlay(nextLevel);
+    const auto& levels = configuration->LevelConfiguration().AllLevels();
+    const std::string text = SelectedLevelText();
+    const bool catalogued =
+        std::any_of(levels.begin(), levels.end(),
+                    [&text](const auto& entry) { return entry.LevelName().Value() == text; });
+    if (catalogued || levels.empty())
+    {
+        return;
+    }
+    const auto notWon = std::find_if(levels.begin(), levels.end(),
+                                     [&player](const auto& entry)
+                                     { return !player.TryGetProgressOfLevel(entry.LevelName()); });
+    const auto& fallback = notWon != levels.end() ? *notWon : levels.back();
+    Engine::Log::Warning("The saved selection '" + text + "' names no level of the catalogue; playing " +
+                         fallback.LevelName().Value() + " instead");
+    player.SetSelectedLevelToPlay(fallback.LevelName());
 }
 
 void LevelManager::TearDownCustomerQueue()

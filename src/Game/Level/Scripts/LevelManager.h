@@ -41,7 +41,11 @@ public:
     // True once CompleteLevelWithSuccess or EndLevelWithFail has been honoured.
     bool HasLevelEnded() const { return _levelEnded; }
 
-    // The victory popup's button: report, record the won level and select the next, restart.
+    // The win of this game-scene life, once: reports it, and puts `rewardCoins`, the level's
+    // progress and the next level's selection in the store in one save. False when it was
+    // already recorded (or no level is selected), and nothing is paid.
+    bool RecordWin(int rewardCoins);
+    // The victory popup's button: record the win if the popup has not, then restart.
     void CompleteLevelWithSuccess();
     // The defeat popup's button: report and restart the same level.
     void EndLevelWithFail();
@@ -61,13 +65,16 @@ private:
     void InitializeAndStartLevel();
     // False (with a warning) when this level has already ended.
     bool TryBeginLevelEnd(std::string_view request);
-    void RecordWonLevel();
+    // A selection that names no catalogued level becomes the first catalogued level not yet
+    // won (saved, with one warning); the rest of the record stays as it is.
+    static void FallBackFromUncataloguedSelection();
     static void TearDownCustomerQueue();
 
     Engine::Ref<OrvikLevelBehaviourBase> _currentLevel;
     Engine::Ref<GameSpecificLevelBehaviour> _currentLevelAsGame;
     std::string _endedBy;
     bool _levelEnded = false;
+    bool _winRecorded = false;
 };
 
 } // namespace Game::Scripts::Level

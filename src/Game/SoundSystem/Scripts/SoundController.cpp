@@ -11,6 +11,10 @@
 #include "Game/SoundSystem/Scripts/Configurations/SoundConfiguration.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 namespace Game::SoundSystem::Controllers
 {
 
@@ -65,6 +69,26 @@ void SoundController::PlayCoinTakenSound()
     PlaySoundEffect(Sounds().CoinCollectedSound, RandomizedPitchValue());
 }
 
+void SoundController::PlayDeliverySound()
+{
+    PlaySoundEffect(Sounds().DeliverySound, 1.0f);
+}
+
+void SoundController::PlayCrashSound()
+{
+    PlaySoundEffect(Sounds().CrashSound, 1.0f);
+}
+
+void SoundController::PlayRefillSound()
+{
+    PlaySoundEffect(Sounds().RefillSound, 1.0f);
+}
+
+void SoundController::PlayBinSound()
+{
+    PlaySoundEffect(Sounds().BinSound, 1.0f);
+}
+
 void SoundController::ToggleSoundEffects(bool isEnabled)
 {
     SetSoundsEffectsEnabled(isEnabled);
@@ -103,9 +127,59 @@ void SoundController::PlaySoundEffect(const std::shared_ptr<const Engine::Audio:
     {
         return;
     }
+    if (!clip)
+    {
+        return;
+    }
     Engine::Audio::AudioSource& source = GetNextSoundEffectAudioSource();
     source.SetPitch(pitchValue);
-    source.PlayOneShot(clip);
+    const float seconds = static_cast<float>(clip->Samples().size()) /
+                          static_cast<float>(std::max(clip->SampleRate(), 1)) / std::max(pitchValue, 0.01f);
+    source.PlayOneShot(clip, MixVolumeFor(PeakOf(*clip), seconds));
+}
+
+float SoundController::PeakOf(const Engine::Audio::AudioClip& clip)
+{
+    const auto known = _clipPeaks.find(&clip);
+    if (known != _clipPeaks.end())
+    {
+        return known->second;
+    }
+    float peak = 0.0f;
+    for (const float sample : clip.Samples())
+    {
+        peak = std::max(peak, std::min(std::abs(sample), 1.0f));
+    }
+    _clipPeaks.emplace(&clip, peak);
+    return peak;
+}
+
+float SoundController::MixVolumeFor(float peak, float seconds)
+{
+    // The sound card plays in real time whatever the game's clocks do, so the books are kept
+    // on a real clock.
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point origin = Clock::now();
+    const double now = std::chrono::duration<double>(Clock::now() - origin).count();
+    float sounding = 0.0f;
+    Sounding* slot = &_sounding[0];
+    for (Sounding& entry : _sounding)
+    {
+        if (entry.EndsAt > now)
+        {
+            sounding += entry.Peak;
+        }
+        if (entry.EndsAt < slot->EndsAt)
+        {
+            slot = &entry; // the one that ended first, or ends soonest
+        }
+    }
+    // With every slot live the soonest to end gives way: there are more slots than the pool
+    // has voices, so that effect has already been cut off by the pool.
+    const float room = std::max(Headroom - sounding, 0.0f);
+    const float scale = peak > 0.0f ? std::min(1.0f, room / peak) : 1.0f;
+    *slot = Sounding{now + static_cast<double>(seconds), peak * scale};
+    return scale;
 }
 
 Engine::Audio::AudioSource& SoundController::GetNextSoundEffectAudioSource()

@@ -64,11 +64,12 @@ protected:
         std::filesystem::copy(RealAssets(), _assets.Path(), std::filesystem::copy_options::recursive);
         WriteTestPopups();
         OrvikPlayerData::Scripts::OrvikPlayerDataManager::SetStore(&Store);
-        // A returning player who has Level000 selected, so the game scene plays it at once.
+        // A returning player past the tutorial who has Level000 selected, so the game scene
+        // plays it at once and as authored.
         Store.SetInt("IsFreshSave", 0);
         Store.SetString(
             "PlayerData",
-            R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":"Level000"},"isTutorialCompleted":false})");
+            R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":"Level000"},"isTutorialCompleted":true})");
     }
     void TearDown() override
     {

@@ -164,10 +164,11 @@ TEST_F(CoffeeManagerTest, DeliveriesAreCountedAndTheTargetRequestsVictoryExactly
     Run(5);
     EXPECT_EQ(CurrentPopup(), "VictoryPopup");
 
-    // Past the target: counted, but no second victory waits behind the first.
-    Deliver(*cups[2]);
-    EXPECT_EQ(Manager().DeliveredCoffeeCount(), 3);
-    Run(5);
+    // The end froze the level: a cup that still reaches a customer is not counted, and no
+    // second victory waits behind the first.
+    cups[2]->SendToCustomer();
+    Run(60);
+    EXPECT_EQ(Manager().DeliveredCoffeeCount(), 2);
     EXPECT_EQ(CurrentPopup(), "VictoryPopup");
     EXPECT_EQ(QueuedPopups(), 0);
 }
@@ -186,16 +187,25 @@ TEST_F(CoffeeManagerTest, CupsRollingIntoTheCounterTriggerAreDeliveredUpToOneVic
           .Extra = Json::array({exit})});
     ASSERT_TRUE(RunUntil([this] { return Manager().DeliveredCoffeeCount() == 3; }, 60 * 8));
     EXPECT_EQ(Manager().LevelEndRequest(), CoffeeManager::VictoryPopupKey);
-    ASSERT_TRUE(RunUntil([this] { return Manager().DeliveredCoffeeCount() == 4; }, 60 * 3));
-    Run(5);
+    // The victory freezes the line: nothing more spawns, rides or is counted.
+    const std::vector<Coffee*> atVictory = Cups();
+    std::vector<glm::vec3> positions;
+    for (Coffee* cup : atVictory)
+    {
+        positions.push_back(cup->GetTransform().Position());
+    }
+    Run(60 * 3);
+    EXPECT_EQ(Manager().DeliveredCoffeeCount(), 3);
+    EXPECT_EQ(Cups().size(), atVictory.size()) << "no cup spawns after the end";
+    for (std::size_t i = 0; i < atVictory.size(); ++i)
+    {
+        if (!atVictory[i]->IsHandedOver())
+        {
+            EXPECT_EQ(atVictory[i]->GetTransform().Position(), positions[i]) << "cup " << i << " rode on";
+        }
+    }
     EXPECT_EQ(CurrentPopup(), "VictoryPopup");
     EXPECT_EQ(QueuedPopups(), 0);
-    const std::vector<Coffee*> cups = Cups();
-    ASSERT_GE(cups.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        EXPECT_TRUE(cups[i]->IsHandedOver()) << "cup " << i;
-    }
 }
 
 } // namespace

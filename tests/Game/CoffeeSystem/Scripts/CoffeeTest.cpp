@@ -12,6 +12,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/ShapeRenderer.h"
 #include "Engine/UI/Image.h"
 #include "Game/CoffeeSystem/Scripts/Barrier.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
@@ -99,14 +100,27 @@ TEST_F(CoffeeTest, CupsThatTouchAfterDetectionIsOffCrashApartStopAndAskForDefeat
     EXPECT_GT(glm::dot(x.Body()->Velocity(), apart), 0.0f);
     EXPECT_LT(glm::dot(z.Body()->Velocity(), apart), 0.0f);
 
+    // The crash is shown first: both cups marked, and the popup a beat later.
     EXPECT_EQ(Manager().LevelEndRequest(), Coffee::DefeatPopupKey);
+    EXPECT_TRUE(Manager().IsShowingCrash());
+    EXPECT_EQ(CurrentPopup(), "");
+    for (Coffee* cup : {&x, &z})
+    {
+        const auto* body =
+            cup->GetTransform().Find("Body")->GetObject().GetComponent<Engine::Render::ShapeRenderer>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->Color(), Coffee::CrashedColor);
+    }
+    const int beat = static_cast<int>(CoffeeManager::CrashShowSeconds * 60.0) + 2;
+    ASSERT_LT(beat, 60) << "under a second";
+    Run(beat);
     EXPECT_EQ(CurrentPopup(), "DefeatPopup");
     EXPECT_EQ(QueuedPopups(), 0);
     Run(60);
     EXPECT_EQ(QueuedPopups(), 0) << "the cups keep touching; the level still ended once";
 }
 
-TEST_F(CoffeeTest, ACrashAfterTheVictoryRequestIsNoDefeat)
+TEST_F(CoffeeTest, AVictoryFreezesTheLineSoNoCrashFollows)
 {
     Play({.Paths = {CrossingX, CrossingZ, Lane("L", 3.5f)},
           .SpawnInterval = 30.0f,
@@ -118,8 +132,9 @@ TEST_F(CoffeeTest, ACrashAfterTheVictoryRequestIsNoDefeat)
     ASSERT_EQ(Manager().LevelEndRequest(), CoffeeManager::VictoryPopupKey);
     ASSERT_FALSE(AnyCrashed());
 
-    ASSERT_TRUE(RunUntil([this] { return AnyCrashed(); }, 240));
-    Run(30);
+    // The victory froze the line: the crossing cups stay where they stood and never meet.
+    Run(240);
+    EXPECT_FALSE(AnyCrashed());
     EXPECT_EQ(Manager().LevelEndRequest(), CoffeeManager::VictoryPopupKey);
     EXPECT_EQ(CurrentPopup(), "VictoryPopup");
     EXPECT_EQ(QueuedPopups(), 0) << "no defeat waits behind the victory";

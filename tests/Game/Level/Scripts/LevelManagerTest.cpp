@@ -237,19 +237,23 @@ TEST_F(LevelManagerTest, ASecondEndInTheSameLevelIsIgnoredWithAWarning)
     EXPECT_EQ(Events().at(3), "missionFailed Level_2");
 }
 
-TEST_F(LevelManagerTest, SavedTextThatIsNotALevelNameIsRefusedLikeAMissingTemplate)
+TEST_F(LevelManagerTest, ASelectionNamingNoCataloguedLevelFallsBackToTheFirstLevelNotWon)
 {
+    // Saved text that is no level name, or names a level the catalogue lacks (an old save,
+    // changed content): the first catalogued level not won is played, with one warning, and
+    // the rest of the record is kept.
     const struct
     {
         const char* Selected;
-        const char* Message;
+        const char* Won;
+        const char* Played;
     } cases[] = {
-        {"../Levels/Level000", "is not a level name"},
-        {"Levels/Level000", "is not a level name"},
-        {"Level000.json", "is not a level name"},
-        {"Level 000", "is not a level name"},
-        {"", "is not a level name"},
-        {"Level999", "has no template"},
+        {"../Levels/Level000", "", "Level000"},
+        {"Levels/Level000", "", "Level000"},
+        {"Level000.json", "", "Level000"},
+        {"Level 000", "", "Level000"},
+        {"", "", "Level000"},
+        {"Level999", "Level000", "Level001"},
     };
     for (const auto& entry : cases)
     {
@@ -260,15 +264,21 @@ TEST_F(LevelManagerTest, SavedTextThatIsNotALevelNameIsRefusedLikeAMissingTempla
         Analytics.Clear();
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
-        SeedRecord(entry.Selected);
+        SeedRecord(entry.Selected, entry.Won);
         BootIntoGameScene();
         Run(30);
 
-        EXPECT_EQ(LevelManager::Instance()->LoadedLevel(), nullptr);
-        EXPECT_FALSE(CpiManager::Instance());
-        EXPECT_EQ(ErrorCount(), 1) << "one clear line";
-        EXPECT_EQ(Log.Count(entry.Message), 1);
-        EXPECT_EQ(SelectedLevel(), entry.Selected) << "the record is left as it was";
+        EXPECT_EQ(LoadedLevelName(), entry.Played);
+        EXPECT_TRUE(CpiManager::Instance());
+        EXPECT_EQ(ErrorCount(), 0);
+        EXPECT_EQ(Log.Count("names no level of the catalogue"), 1) << "one warning";
+        EXPECT_EQ(SelectedLevel(), entry.Played);
+        if (*entry.Won != '\0')
+        {
+            EXPECT_TRUE(PlayerDataController::Instance()->TryGetProgressOfLevel(
+                Game::Scripts::Level::LevelId(entry.Won)))
+                << "the progress is kept";
+        }
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(HudPictureTest, TheCoinTheBurstTheTextAndTheHandAreDrawnWhereTheyStand)
     auto skin = [](glm::u8vec4 p) { return p.r > 220 && p.g > 170 && p.b > 120 && p.b < 225; };
     EXPECT_PRED1(skin, PixelAt(glm::vec2(handAt) + glm::vec2(0.0f, -30.0f))); // below the fingertip
     auto cream = [](glm::u8vec4 p) { return p.r > 230 && p.g > 220 && p.b > 190; };
-    EXPECT_PRED1(cream, PixelAt({64.0f, 960.0f - 236.0f - 10.0f})); // the tutorial bubble's edge
+    EXPECT_PRED1(cream, PixelAt({540.0f - 14.0f - 184.0f + 8.0f, 480.0f - 150.0f})); // the bubble's left edge
 }
 
 } // namespace

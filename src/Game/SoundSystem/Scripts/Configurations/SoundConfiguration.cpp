@@ -11,7 +11,11 @@ void SoundConfiguration::Reflect(Engine::FieldReader& reader)
 {
     reader.Field("CoinCollectedSound", CoinCollectedSound)
         .Field("ButtonDownSound", ButtonDownSound)
-        .Field("ButtonUpSound", ButtonUpSound);
+        .Field("ButtonUpSound", ButtonUpSound)
+        .Field("DeliverySound", DeliverySound)
+        .Field("CrashSound", CrashSound)
+        .Field("RefillSound", RefillSound)
+        .Field("BinSound", BinSound);
 }
 
 } // namespace Game::SoundSystem::Scripts::Configurations

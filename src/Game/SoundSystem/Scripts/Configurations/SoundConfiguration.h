@@ -17,6 +17,10 @@ public:
     std::shared_ptr<const Engine::Audio::AudioClip> CoinCollectedSound;
     std::shared_ptr<const Engine::Audio::AudioClip> ButtonDownSound;
     std::shared_ptr<const Engine::Audio::AudioClip> ButtonUpSound;
+    std::shared_ptr<const Engine::Audio::AudioClip> DeliverySound;
+    std::shared_ptr<const Engine::Audio::AudioClip> CrashSound;
+    std::shared_ptr<const Engine::Audio::AudioClip> RefillSound;
+    std::shared_ptr<const Engine::Audio::AudioClip> BinSound;
 
     void Reflect(Engine::FieldReader& reader) override;
 };

@@ -9,6 +9,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/RectTransform.h"
+#include "Game/CoffeeSystem/Scripts/CoffeeManager.h"
 #include "Game/CoffeeSystem/Scripts/CoffeePathConnectionZone.h"
 #include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
 #include "Game/CoffeeSystem/Scripts/CustomerBehaviour.h"
@@ -17,6 +18,8 @@
 #include "Game/UISystem/Scripts/Frames/LevelPanel.h"
 #include "Game/UISystem/Scripts/GuideUIController.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
+
+#include <limits>
 
 namespace Game::Tutorial::Runtime::Scripts
 {
@@ -70,6 +73,11 @@ bool FirstLevelTutorial::IsTutorialPending()
 
 void FirstLevelTutorial::LateUpdate()
 {
+    // Until the player has sent a cup on, no second cup comes to run into the waiting one.
+    if (const auto cups = CoffeeSystem::Scripts::CoffeeManager::Instance(); cups && !cups->IsDestroying())
+    {
+        cups->SetOneCupAtATime(IsTutorialPending());
+    }
     const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
     // A popup over the level (settings, the level's end) has the player's attention.
     if (!IsTutorialPending() || !LevelPanel::IsLevelInPlay() || (ui && ui->CurrentPopup() != nullptr))
@@ -79,13 +87,13 @@ void FirstLevelTutorial::LateUpdate()
     }
     CollectZonesOfThisLevel();
     Engine::UI::Button* button = FindShownZoneButton();
-    const std::optional<glm::vec3> at = button != nullptr ? ScreenPositionOf(*button) : std::nullopt;
-    if (!at)
+    const std::optional<Engine::UI::UiRect> rect = button != nullptr ? ScreenRectOf(*button) : std::nullopt;
+    if (!rect)
     {
         HideGuide();
         return;
     }
-    PointAt(*button, *at);
+    PointAt(*button, HandPointFor(*rect));
 }
 
 void FirstLevelTutorial::CollectZonesOfThisLevel()
@@ -142,22 +150,42 @@ Engine::UI::Button* FirstLevelTutorial::FindShownZoneButton() const
 
 std::optional<glm::vec3> FirstLevelTutorial::ScreenPositionOf(Engine::UI::Button& button)
 {
+    const std::optional<Engine::UI::UiRect> rect = ScreenRectOf(button);
+    if (!rect)
+    {
+        return std::nullopt;
+    }
+    const glm::vec2 centre = rect->Center();
+    return glm::vec3(centre.x, centre.y, 0.0f);
+}
+
+std::optional<Engine::UI::UiRect> FirstLevelTutorial::ScreenRectOf(Engine::UI::Button& button)
+{
     const Engine::Camera* camera = Engine::Camera::Main();
     if (camera == nullptr)
     {
         return std::nullopt;
     }
-    glm::vec3 centre(0.0f);
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
     for (const glm::vec3& corner : Engine::UI::RectTransform::Of(button.GetObject()).WorldCorners())
     {
-        centre += corner * 0.25f;
+        const glm::vec3 onScreen = camera->WorldToScreenPoint(corner);
+        if (onScreen.z <= 0.0f)
+        {
+            return std::nullopt;
+        }
+        low = glm::min(low, glm::vec2(onScreen));
+        high = glm::max(high, glm::vec2(onScreen));
     }
-    const glm::vec3 onScreen = camera->WorldToScreenPoint(centre);
-    if (onScreen.z <= 0.0f)
-    {
-        return std::nullopt;
-    }
-    return glm::vec3(onScreen.x, onScreen.y, 0.0f);
+    return Engine::UI::UiRect{low, high};
+}
+
+glm::vec3 FirstLevelTutorial::HandPointFor(const Engine::UI::UiRect& button)
+{
+    // The fingertip just under the button's lower edge, right of its middle: the hand points
+    // up at the button without covering it, and stays off the belt the button stands beside.
+    return {button.Center().x + HandOffsetAcross * button.Size().x, button.Min.y - HandGap, 0.0f};
 }
 
 void FirstLevelTutorial::PointAt(Engine::UI::Button& button, const glm::vec3& screenPosition)

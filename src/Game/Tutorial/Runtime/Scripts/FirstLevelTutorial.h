@@ -1,14 +1,16 @@
 // The first level's tutorial: while the player has not finished it, the guide's hand points,
-// pulsing, at each zone button of the first level as it appears, with one line of text; the
-// first cup a customer takes marks the tutorial done in the player record and hides the guide
-// for good. It borrows the guide from the UI template and keeps Refs to the level's zones for
-// one game-scene life only. The guide takes no taps, so every button under it stays pressable.
+// pulsing, up at each zone button of the first level as it appears (never over it), with one
+// line of text, and no second cup comes until the first has been sent on; the first cup a
+// customer takes marks the tutorial done in the player record and hides the guide for good. It borrows the
+// guide from the UI template and keeps Refs to the level's zones for one game-scene life only. The guide
+// takes no taps, so every button under it stays pressable.
 #pragma once
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/UI/RectTransform.h"
 
 #include <optional>
 #include <string>
@@ -46,6 +48,14 @@ public:
     // The screen point (pixels, origin bottom-left) of a world-space button's centre, or
     // nothing when it is behind the camera or there is no camera.
     static std::optional<glm::vec3> ScreenPositionOf(Engine::UI::Button& button);
+    // The screen rectangle (pixels, origin bottom-left) around a world-space button, or nothing.
+    static std::optional<Engine::UI::UiRect> ScreenRectOf(Engine::UI::Button& button);
+    // Where the hand's fingertip goes to point at a button drawn at `button`.
+    static glm::vec3 HandPointFor(const Engine::UI::UiRect& button);
+    // Pixels between the button's lower edge and the fingertip; the fingertip's offset right
+    // of the button's middle, in button widths.
+    static constexpr float HandGap = 10.0f;
+    static constexpr float HandOffsetAcross = 0.2f;
 
     void Reflect(Engine::FieldReader& reader) override;
     void Validate() const override;

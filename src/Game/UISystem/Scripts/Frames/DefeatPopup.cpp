@@ -2,8 +2,9 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/UI/RectTransform.h"
 #include "Game/Level/Scripts/LevelManager.h"
-#include "Game/UISystem/Scripts/Elements/ButtonAddOn.h"
+#include "Game/UISystem/Scripts/Parameters/DefeatPopupParameters.h"
 
 namespace Game::UISystem::Scripts::Frames
 {
@@ -16,50 +17,42 @@ const std::string& DefeatPopup::ContextKey() const
 
 void DefeatPopup::Reflect(Engine::FieldReader& reader)
 {
-    OrvikPopupBase::Reflect(reader);
-    reader.Field("_startNextLevelButtonAddOn", _startNextLevelButtonAddOn);
-}
-
-void DefeatPopup::Initialize()
-{
-    OrvikPopupBase::Initialize();
-    SubscribeButtons();
-}
-
-void DefeatPopup::SubscribeButtons()
-{
-    if (_startNextLevelButtonAddOn)
-    {
-        _startNextLevelButtonAddOn->AddListenerOnClick([this] { OnStartNextLevelButtonClicked(); });
-    }
+    ResultPopupBase::Reflect(reader);
+    reader.Field("_window", _window);
 }
 
 void DefeatPopup::DoBeforeOpening()
 {
-    OrvikPopupBase::DoBeforeOpening();
-    ToggleButtonInteractability(false);
+    ResultPopupBase::DoBeforeOpening();
+    PlaceWindowAwayFromCrash();
 }
 
-void DefeatPopup::DoAfterOpening()
+void DefeatPopup::PlaceWindowAwayFromCrash()
 {
-    OrvikPopupBase::DoAfterOpening();
-    ToggleButtonInteractability(true);
-}
-
-void DefeatPopup::ToggleButtonInteractability(bool isInteractable)
-{
-    if (_startNextLevelButtonAddOn)
+    Engine::UI::RectTransform* window = _window.Get();
+    if (window == nullptr)
     {
-        _startNextLevelButtonAddOn->SetInteractable(isInteractable);
+        return;
     }
+    glm::vec2 position = window->AnchoredPosition();
+    if (!_windowRestKnown)
+    {
+        _windowRestKnown = true;
+        _windowRestY = position.y;
+    }
+    position.y = _windowRestY;
+    const auto crash = std::dynamic_pointer_cast<const Parameters::DefeatPopupParameters>(_frameParameters);
+    if (crash)
+    {
+        // A crash in the upper half puts the window in the lower half, and the other way round.
+        position.y += crash->CrashScreenHeight() >= 0.5f ? -WindowShift : WindowShift;
+    }
+    window->SetAnchoredPosition(position);
 }
 
-void DefeatPopup::OnStartNextLevelButtonClicked()
+void DefeatPopup::DoOnStartNextLevel()
 {
-    // Once per opening: a second tap during the closing animation would end the level again.
-    ToggleButtonInteractability(false);
     ::Game::Scripts::Level::LevelManager::Instance()->EndLevelWithFail();
-    Close();
 }
 
 } // namespace Game::UISystem::Scripts::Frames

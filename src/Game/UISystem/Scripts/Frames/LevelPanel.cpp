@@ -2,6 +2,8 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Application.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
@@ -13,6 +15,7 @@
 #include "Game/Level/Scripts/LevelManager.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Game/UISystem/Scripts/Elements/DeliveryProgress.h"
+#include "Game/UISystem/Scripts/Elements/GoalCard.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 
 #include <fmt/format.h>
@@ -91,6 +94,7 @@ void LevelPanel::Reflect(Engine::FieldReader& reader)
     reader.Field("_restartButton", _restartButton);
     reader.Field("_levelText", _levelText);
     reader.Field("_deliveryProgress", _deliveryProgress);
+    reader.Field("_goalCard", _goalCard);
 }
 
 void LevelPanel::Initialize()
@@ -106,8 +110,42 @@ void LevelPanel::Initialize()
     }
 }
 
+void LevelPanel::ShowGoalOfNewLevel()
+{
+    using ::Game::Scripts::Level::LevelManager;
+    const Engine::Ref<LevelManager> level = LevelManager::Instance();
+    if (!_goalCard || !level || level->IsDestroying() || level->LoadedLevel() == nullptr ||
+        _goalShownFor.Get() == level.Get())
+    {
+        return;
+    }
+    _goalShownFor = level;
+    const auto entry = TryGetSelectedLevel();
+    if (!entry)
+    {
+        return;
+    }
+    std::string text = Elements::GoalCard::GoalText(entry->TargetDeliveryCount());
+    if (const auto* game = level->CurrentLevel(); game != nullptr && !game->GoalHint().empty())
+    {
+        text += "\n" + game->GoalHint();
+    }
+    _goalCard->Show(text);
+}
+
 void LevelPanel::Update()
 {
+    ShowGoalOfNewLevel();
+    // The player looked away (another window, the home screen, a hidden page): the game
+    // waits for them behind the settings popup. An end popup already holds the level still.
+    if (Engine::Application::Current().GetInput().FocusLostThisFrame() && IsLevelInPlay())
+    {
+        const auto ui = OrvikUi::Runtime::Scripts::OrvikUIController::Instance();
+        if (ui && ui->CurrentPopup() == nullptr && ui->QueuedPopupCount() == 0)
+        {
+            ui->OpenPopupWithName("SettingsPopup");
+        }
+    }
     // Pressable exactly while the level is played: locked from its end, however it came,
     // until the next level of this panel is under way.
     if (_restartButton)

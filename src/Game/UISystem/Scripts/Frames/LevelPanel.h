@@ -1,7 +1,7 @@
-// The in-level HUD: the number of the level being played, the deliveries toward its target,
-// the coin balance, a settings button that opens the settings popup and a restart button that
-// gives the level up and plays it again. Lives under the UI controller, which opens it by its
-// key at start-up and after every scene restart; what it shows is read afresh at each opening.
+// The in-level HUD: the number of the level being played, its goal as it starts, the deliveries toward its
+// target, the coin balance, a settings button that opens the settings popup and a restart button that gives
+// the level up and plays it again. Lives under the UI controller, which opens it by its key at start-up and
+// after every scene restart; what it shows is read afresh at each opening.
 #pragma once
 
 #include "Engine/Core/Ref.h"
@@ -20,6 +20,12 @@ class Text;
 namespace Game::UISystem::Scripts::Elements
 {
 class DeliveryProgress;
+class GoalCard;
+} // namespace Game::UISystem::Scripts::Elements
+
+namespace Game::Scripts::Level
+{
+class LevelManager;
 }
 
 namespace Game::UISystem::Scripts::Frames
@@ -54,11 +60,15 @@ private:
     // Gives the level up the way the defeat popup does, without showing it: the player asked
     // for the replay, so there is no defeat to explain.
     void OnRestartButtonClicked();
+    // Once per level started: the goal card says the target and the level's hint.
+    void ShowGoalOfNewLevel();
 
     Engine::Ref<Engine::UI::Button> _settingsButton;
     Engine::Ref<Engine::UI::Button> _restartButton;
     Engine::Ref<Engine::UI::Text> _levelText;
     Engine::Ref<Elements::DeliveryProgress> _deliveryProgress;
+    Engine::Ref<Elements::GoalCard> _goalCard;
+    Engine::Ref<::Game::Scripts::Level::LevelManager> _goalShownFor;
 };
 
 } // namespace Game::UISystem::Scripts::Frames

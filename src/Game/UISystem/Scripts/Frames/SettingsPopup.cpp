@@ -3,6 +3,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
 #include "Engine/UI/Button.h"
+#include "Game/GameSystem/Scripts/GamePause.h"
 
 namespace Game::UISystem::Scripts::Frames
 {
@@ -31,6 +32,18 @@ void SettingsPopup::SubscribeButtons()
     {
         _closeButton->OnClick.AddListener([this] { OnCloseButtonClicked(); });
     }
+}
+
+void SettingsPopup::DoBeforeOpening()
+{
+    OrvikPopupBase::DoBeforeOpening();
+    GameSystem::Scripts::GamePause::Pause();
+}
+
+void SettingsPopup::DoBeforeClosing()
+{
+    OrvikPopupBase::DoBeforeClosing();
+    GameSystem::Scripts::GamePause::Resume();
 }
 
 void SettingsPopup::OnCloseButtonClicked()

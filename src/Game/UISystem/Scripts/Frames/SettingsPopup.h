@@ -1,5 +1,6 @@
-// The settings dialog: its toggles carry their own behaviour; the popup only closes on its
-// close button.
+// The settings dialog: its toggles carry their own behaviour; the popup closes on its close
+// button. While it is open game time stands still, and closing it resumes the game exactly
+// where it stood. It also opens by itself when the window loses the player's attention.
 #pragma once
 
 #include "Engine/Core/Ref.h"
@@ -22,6 +23,10 @@ public:
 
     void Initialize() override;
     void Reflect(Engine::FieldReader& reader) override;
+
+protected:
+    void DoBeforeOpening() override;
+    void DoBeforeClosing() override;
 
 private:
     void SubscribeButtons();

@@ -4,15 +4,10 @@
 #pragma once
 
 #include "Engine/Core/Ref.h"
-#include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikPopupBase.h"
+#include "Game/UISystem/Scripts/Frames/ResultPopupBase.h"
 
 #include <memory>
 #include <string>
-
-namespace Game::UISystem::Scripts::Elements
-{
-class ButtonAddOn;
-}
 
 namespace Game::UISystem::Scripts::Parameters
 {
@@ -22,24 +17,16 @@ class VictoryPanelParameters;
 namespace Game::UISystem::Scripts::Frames
 {
 
-class VictoryPanel final : public OrvikUi::Runtime::Scripts::Frames::OrvikPopupBase
+class VictoryPanel final : public ResultPopupBase
 {
 public:
     const std::string& ContextKey() const override;
 
-    void Initialize() override;
-    void Reflect(Engine::FieldReader& reader) override;
-
 protected:
     void DoBeforeOpening() override;
-    void DoAfterOpening() override;
+    void DoOnStartNextLevel() override;
 
 private:
-    void SubscribeButtons();
-    void ToggleButtonInteractability(bool isInteractable);
-    void OnStartNextLevelButtonClicked();
-
-    Engine::Ref<Elements::ButtonAddOn> _startNextLevelButtonAddOn;
     std::shared_ptr<const Parameters::VictoryPanelParameters> _victoryPanelParameters;
 };
 

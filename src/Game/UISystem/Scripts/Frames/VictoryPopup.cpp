@@ -11,7 +11,6 @@
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Game/ResourcesSystem/Resource.h"
 #include "Game/ResourcesSystem/ResourceContainer.h"
-#include "Game/UISystem/Scripts/Elements/ButtonAddOn.h"
 #include "Game/UISystem/Scripts/Elements/MoneyIndicator.h"
 #include "Game/UISystem/Scripts/Frames/LevelPanel.h"
 
@@ -28,43 +27,26 @@ const std::string& VictoryPopup::ContextKey() const
 
 void VictoryPopup::Reflect(Engine::FieldReader& reader)
 {
-    OrvikPopupBase::Reflect(reader);
-    reader.Field("_startNextLevelButtonAddOn", _startNextLevelButtonAddOn);
+    ResultPopupBase::Reflect(reader);
     reader.Field("_completedLevelText", _completedLevelText);
     reader.Field("_rewardText", _rewardText);
     reader.Field("_rewardIcon", _rewardIcon);
     reader.Field("_moneyIndicator", _moneyIndicator);
 }
 
-void VictoryPopup::Initialize()
-{
-    OrvikPopupBase::Initialize();
-    SubscribeButtons();
-}
-
-void VictoryPopup::SubscribeButtons()
-{
-    if (_startNextLevelButtonAddOn)
-    {
-        _startNextLevelButtonAddOn->AddListenerOnClick([this] { OnStartNextLevelButtonClicked(); });
-    }
-}
-
 void VictoryPopup::DoBeforeOpening()
 {
-    OrvikPopupBase::DoBeforeOpening();
-    ToggleButtonInteractability(false);
+    ResultPopupBase::DoBeforeOpening();
     UpdateTextCompletedLevelText();
     UpdateReward();
 }
 
 void VictoryPopup::DoAfterOpening()
 {
-    OrvikPopupBase::DoAfterOpening();
     // Paid when the player can see where the coins come from; the button unlocks with it, so
     // the level cannot be left before it has paid.
     GrantRewardOnce();
-    ToggleButtonInteractability(true);
+    ResultPopupBase::DoAfterOpening();
 }
 
 void VictoryPopup::UpdateReward()
@@ -81,25 +63,13 @@ void VictoryPopup::GrantRewardOnce()
 {
     using ::Game::Scripts::Level::LevelManager;
     const Engine::Ref<LevelManager> level = LevelManager::Instance();
-    if (_rewardCoins <= 0 || !level || level->IsDestroying() || _paidLevel.Get() == level.Get())
+    if (!level || level->IsDestroying() || !level->RecordWin(_rewardCoins) || _rewardCoins <= 0)
     {
         return;
     }
-    _paidLevel = level;
-    // The purse raises its update, and the player data controller saves the record on it.
-    Player::Scripts::Data::PlayerDataController::Instance()->Currencies()->Add(
-        {ResourcesSystem::ResourceType::Coin, _rewardCoins});
     if (_moneyIndicator && _rewardIcon)
     {
         _moneyIndicator->OnCoinEarnedAt(_rewardIcon->GetTransform().Position());
-    }
-}
-
-void VictoryPopup::ToggleButtonInteractability(bool isInteractable)
-{
-    if (_startNextLevelButtonAddOn)
-    {
-        _startNextLevelButtonAddOn->SetInteractable(isInteractable);
     }
 }
 
@@ -113,12 +83,9 @@ void VictoryPopup::UpdateTextCompletedLevelText()
     }
 }
 
-void VictoryPopup::OnStartNextLevelButtonClicked()
+void VictoryPopup::DoOnStartNextLevel()
 {
-    // Once per opening: a second tap during the closing animation would end the level again.
-    ToggleButtonInteractability(false);
     ::Game::Scripts::Level::LevelManager::Instance()->CompleteLevelWithSuccess();
-    Close();
 }
 
 } // namespace Game::UISystem::Scripts::Frames

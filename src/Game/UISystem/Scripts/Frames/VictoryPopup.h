@@ -1,19 +1,17 @@
 // Shown when the level's delivery target is reached: "LEVEL n PASSED!", the coins the level
-// pays and a button that ends the level as won. The coins go into the player's purse once the
-// popup has opened, at most once per game-scene life, and fly from the popup to the HUD's
-// money indicator. The button can be pressed once the opening animation is over, and only
-// once per opening, so a hurried double tap never ends the level twice.
+// pays and a button that goes on to the next level. Once the popup has opened the win is
+// recorded through the level manager, coins and progress in one save, at most once per
+// game-scene life, and the coins fly from the popup to the HUD's money indicator. The button
+// can be pressed once the opening animation is over, and only once per opening.
 #pragma once
 
 #include "Engine/Core/Ref.h"
-#include "Game/Level/Scripts/LevelManager.h"
-#include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikPopupBase.h"
+#include "Game/UISystem/Scripts/Frames/ResultPopupBase.h"
 
 #include <string>
 
 namespace Game::UISystem::Scripts::Elements
 {
-class ButtonAddOn;
 class MoneyIndicator;
 } // namespace Game::UISystem::Scripts::Elements
 
@@ -26,7 +24,7 @@ class Text;
 namespace Game::UISystem::Scripts::Frames
 {
 
-class VictoryPopup final : public OrvikUi::Runtime::Scripts::Frames::OrvikPopupBase
+class VictoryPopup final : public ResultPopupBase
 {
 public:
     const std::string& ContextKey() const override;
@@ -36,23 +34,19 @@ public:
     // What this opening pays (0 when the selected level has no catalogue entry).
     int RewardCoins() const { return _rewardCoins; }
 
-    void Initialize() override;
     void Reflect(Engine::FieldReader& reader) override;
 
 protected:
     void DoBeforeOpening() override;
     void DoAfterOpening() override;
+    void DoOnStartNextLevel() override;
 
 private:
-    void SubscribeButtons();
-    void ToggleButtonInteractability(bool isInteractable);
-    void OnStartNextLevelButtonClicked();
     void UpdateTextCompletedLevelText();
     void UpdateReward();
-    // Puts the reward in the purse, unless this game scene's level was already paid.
+    // Records the win with its reward, unless this game scene's win was already recorded.
     void GrantRewardOnce();
 
-    Engine::Ref<Elements::ButtonAddOn> _startNextLevelButtonAddOn;
     Engine::Ref<Engine::UI::Text> _completedLevelText;
     Engine::Ref<Engine::UI::Text> _rewardText;
     // Where the coin burst starts.
@@ -60,9 +54,6 @@ private:
     Engine::Ref<Elements::MoneyIndicator> _moneyIndicator;
 
     int _rewardCoins = 0;
-    // The level manager of the game-scene life whose win was paid; it reads as null once that
-    // scene has gone, so the next level pays again.
-    Engine::Ref<::Game::Scripts::Level::LevelManager> _paidLevel;
 };
 
 } // namespace Game::UISystem::Scripts::Frames

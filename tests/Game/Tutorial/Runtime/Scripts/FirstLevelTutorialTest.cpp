@@ -5,7 +5,10 @@
 #include "Game/Tutorial/Runtime/Scripts/FirstLevelTutorial.h"
 
 #include "Engine/Core/ObjectQueries.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/PathSwitchButton.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
@@ -16,6 +19,7 @@
 namespace
 {
 
+using Game::CoffeeSystem::Scripts::CoffeeManager;
 using Game::Tutorial::Runtime::Scripts::FirstLevelTutorial;
 using Game::UISystem::Scripts::GuideUIController;
 
@@ -35,6 +39,18 @@ protected:
     bool SavedCompleted() const
     {
         return Store.GetString("PlayerData", "").find(R"("isTutorialCompleted":true)") != std::string::npos;
+    }
+    static Engine::UI::UiRect HandRect()
+    {
+        return Engine::UI::RectTransform::Of(Guide().TutorialHand().GetObject()).WorldRect();
+    }
+    static Engine::UI::UiRect BubbleRect()
+    {
+        return Engine::UI::RectTransform::Of(UiObject("MainCanvas/Guide/Visual/Bubble")).WorldRect();
+    }
+    static bool Overlap(const Engine::UI::UiRect& a, const Engine::UI::UiRect& b)
+    {
+        return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
     }
     // Runs until the guide shows, or gives up after `frames`.
     bool WaitForGuide(int frames = 60 * 10)
@@ -57,18 +73,56 @@ TEST_F(FirstLevelTutorialTest, TheHandPointsAtTheButtonAsItAppearsAndATapThrough
 
     const glm::vec2 buttonAt = ScreenPointOf(button->GetObject());
     const glm::vec3 handAt = Guide().TutorialHand().GetTransform().Position();
-    EXPECT_LT(glm::distance(glm::vec2(handAt), buttonAt), 12.0f) << "the fingertip is on the button";
+    const auto buttonRect = FirstLevelTutorial::ScreenRectOf(*button);
+    ASSERT_TRUE(buttonRect.has_value());
+    EXPECT_GE(handAt.x, buttonRect->Min.x);
+    EXPECT_LE(handAt.x, buttonRect->Max.x);
+    EXPECT_NEAR(handAt.y, buttonRect->Min.y - FirstLevelTutorial::HandGap, 1.0f)
+        << "the fingertip just under it";
+    EXPECT_FALSE(Overlap(HandRect(), *buttonRect)) << "the hand leaves the button in view";
     EXPECT_TRUE(Guide().IsHandAnimating());
     EXPECT_EQ(UiObject("MainCanvas/Guide/Visual/Bubble/Text").GetComponent<Engine::UI::Text>()->GetText(),
               "Tap to send the cup on!");
 
-    // The hand lies over the button; the tap must go through it.
     ASSERT_NE(zone->WaitingCoffee(), nullptr);
     TapAt(buttonAt);
     EXPECT_EQ(button->OnClick.RuntimeListenerCount(), 0) << "the tap reached the button";
     EXPECT_TRUE(RunUntil([] { return !GuideVisual().ActiveSelf(); }, 30))
         << "the button went, so did the guide";
     EXPECT_FALSE(Completed()) << "released, not yet delivered";
+}
+
+TEST_F(FirstLevelTutorialTest, ANewPlayerWhoWatchesForAMinuteLosesNothingAndSeesEveryCup)
+{
+    BootWithSelected("Level000", false);
+    bool guideSeen = false;
+    for (int frame = 0; frame < 60 * 60; ++frame)
+    {
+        Run(1);
+        ASSERT_EQ(CoffeeManager::Instance()->LevelEndRequest(), "") << "lost at frame " << frame;
+        if (!GuideVisual().ActiveSelf())
+        {
+            continue;
+        }
+        guideSeen = true;
+        for (const auto& cup : CoffeeManager::Instance()->Coffees())
+        {
+            if (!cup)
+            {
+                continue;
+            }
+            const glm::vec3 at = Engine::Camera::Main()->WorldToScreenPoint(cup->GetTransform().Position());
+            const glm::vec2 onScreen(at.x, at.y);
+            ASSERT_FALSE(BubbleRect().Contains(onScreen)) << "a cup under the bubble at frame " << frame;
+            ASSERT_FALSE(HandRect().Contains(onScreen)) << "a cup under the hand at frame " << frame;
+        }
+    }
+    EXPECT_TRUE(guideSeen);
+    EXPECT_EQ(CoffeeManager::Instance()->Coffees().size(), 1u) << "one cup waits for the player";
+
+    // Then one tap per offered button wins the level.
+    ASSERT_TRUE(PlayConnectionsUntil([this] { return Ui().CurrentPopup() != nullptr; }, 60 * 90));
+    EXPECT_EQ(Ui().CurrentPopup()->ContextKey(), "VictoryPopup");
 }
 
 TEST_F(FirstLevelTutorialTest, TheFirstDeliveryEndsTheTutorialForGood)

@@ -2,6 +2,9 @@
 // ends the level as failed, which replays the same level.
 #include "Game/UISystem/Scripts/Frames/DefeatPopup.h"
 
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Time.h"
+#include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Game/UISystem/Scripts/Elements/ButtonAddOn.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
@@ -46,6 +49,42 @@ TEST_F(DefeatPopupTest, ItsButtonReplaysTheSameLevelOnceOpened)
     EXPECT_EQ(Ui().CurrentPopup(), nullptr);
     EXPECT_TRUE(RunUntil([&popup] { return !popup.GetObject().ActiveSelf(); }, 60))
         << "closed after its animation";
+}
+
+TEST_F(DefeatPopupTest, ACrashIsShownFirstAndThePopupLeavesItInView)
+{
+    // The first level played as authored and left alone runs into a crash.
+    Engine::Random::InitState(7);
+    BootWithSelected("Level000");
+    auto& popup = *UiObject("MainCanvas/Popups/DefeatPopup").GetComponent<DefeatPopup>();
+    bool opened = false;
+    popup.Opened.Add([&opened] { opened = true; });
+    const auto crashed = []
+    {
+        std::vector<Game::CoffeeSystem::Scripts::Coffee*> cups;
+        for (const auto& cup : Game::CoffeeSystem::Scripts::CoffeeManager::Instance()->Coffees())
+        {
+            if (cup && cup->HasCrashed())
+            {
+                cups.push_back(cup.Get());
+            }
+        }
+        return cups;
+    };
+    ASSERT_TRUE(RunUntil([&crashed] { return !crashed().empty(); }, 60 * 60));
+    const double crashTime = Engine::Time::Elapsed();
+    ASSERT_TRUE(RunUntil([&opened] { return opened; }, 120));
+    EXPECT_GT(Engine::Time::Elapsed() - crashTime, 0.5) << "a beat to see the crash";
+    EXPECT_LT(Engine::Time::Elapsed() - crashTime, 1.2);
+
+    const Engine::UI::UiRect window =
+        Engine::UI::RectTransform::Of(UiObject("MainCanvas/Popups/DefeatPopup/Window")).WorldRect();
+    ASSERT_EQ(crashed().size(), 2u);
+    for (auto* cup : crashed())
+    {
+        const glm::vec3 at = Engine::Camera::Main()->WorldToScreenPoint(cup->GetTransform().Position());
+        EXPECT_FALSE(window.Contains(glm::vec2(at))) << "the crashed cup is in view beside the popup";
+    }
 }
 
 } // namespace

@@ -125,4 +125,31 @@ TEST_F(LevelPanelTest, TheRestartButtonIsInertOnceTheLevelHasEnded)
     EXPECT_FALSE(LevelManager::Instance()->HasLevelEnded()) << "the victory popup's button ends it";
 }
 
+TEST_F(LevelPanelTest, EachLevelSaysItsGoalAsItStartsThenGetsOutOfTheWay)
+{
+    const struct
+    {
+        const char* Level;
+        const char* Goal;
+    } cases[] = {
+        {"Level000", "Serve 3 coffees"},
+        // The first level where belts merge also says that cups must not touch.
+        {"Level003", "Serve 4 coffees\nBelts merge: space the cups, they must not touch!"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Level);
+        TearDown();
+        BootWithSelected(entry.Level);
+        Engine::Object& card = UiObject("MainCanvas/Panels/LevelPanel/GoalCard/Card");
+        Run(2);
+        ASSERT_TRUE(card.ActiveSelf());
+        EXPECT_EQ(UiObject("MainCanvas/Panels/LevelPanel/GoalCard/Card/Text")
+                      .GetComponent<Engine::UI::Text>()
+                      ->GetText(),
+                  entry.Goal);
+        EXPECT_TRUE(RunUntil([&card] { return !card.ActiveSelf(); }, 60 * 4)) << "gone within seconds";
+    }
+}
+
 } // namespace

@@ -2,9 +2,12 @@
 // play, and the victory, defeat and settings popups, each checked at the pixels where its
 // window and button must be, and every text of each checked for glyphs of its own colour
 // inside its rectangle. Set LATTE_SCREENS_PNG to a folder to keep the pictures.
+#include "Engine/Core/Random.h"
 #include "Engine/Particles/UIParticleEmitter.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/UI/Text.h"
+#include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
 #include "Support/TemporaryDirectory.h"
 
@@ -122,7 +125,7 @@ TEST_F(LevelScreensPictureTest, TheBadgeAndEachPopupAreDrawnWhereTheyStand)
     Boot();
     Keep("LevelPanel");
     auto dark = [](glm::u8vec4 p) { return p.r < 110 && p.g < 80 && p.b < 60; };
-    EXPECT_PRED1(dark, PixelAt(Centre("MainCanvas/Panels/LevelPanel/LevelBadge") + glm::vec2(-95.0f, 0.0f)));
+    EXPECT_PRED1(dark, PixelAt(Centre("MainCanvas/Panels/LevelPanel/LevelBadge") + glm::vec2(-80.0f, 0.0f)));
 
     auto green = [](glm::u8vec4 p) { return p.g > 140 && p.r < 120 && p.b < 120; };
     ExpectPopup("VictoryPopup", "NextButton", green);
@@ -152,7 +155,7 @@ TEST_F(LevelScreensPictureTest, TheHudInPlayShowsTheLevelTheDeliveriesTheCoinsAn
     for (const char* button : {"SettingsButton", "RestartButton"})
     {
         EXPECT_PRED1(dark, PixelAt(Centre(std::string("MainCanvas/Panels/LevelPanel/") + button) +
-                                   glm::vec2(-26.0f, 0.0f)))
+                                   glm::vec2(-20.0f, 0.0f)))
             << button << " is drawn as pressable";
     }
 }
@@ -186,6 +189,51 @@ TEST_F(LevelScreensPictureTest, TheVictoryPopupShowsItsCoinsAndTheBalanceAboveTh
     ExpectTextsDrawn("MainCanvas/Panels/LevelPanel/MoneyIndicator");
     EXPECT_PRED1(
         gold, PixelAt(Centre("MainCanvas/Panels/LevelPanel/MoneyIndicator/Icon") + glm::vec2(0.0f, 18.0f)));
+}
+
+TEST_F(LevelScreensPictureTest, TheDefeatPopupLeavesBothCrashedCupsInSight)
+{
+    // The first level left alone runs into a crash.
+    Engine::Random::InitState(7);
+    Boot("Level000");
+    auto crashed = []
+    {
+        std::vector<Game::CoffeeSystem::Scripts::Coffee*> cups;
+        for (const auto& cup : Game::CoffeeSystem::Scripts::CoffeeManager::Instance()->Coffees())
+        {
+            if (cup && cup->HasCrashed())
+            {
+                cups.push_back(cup.Get());
+            }
+        }
+        return cups;
+    };
+    App->SetRenderer({}); // nothing to look at until the crash
+    ASSERT_TRUE(RunUntil([&crashed] { return !crashed().empty(); }, 60 * 60));
+    App->SetRenderer([this] { Renderer->RenderFrame(); });
+    ASSERT_TRUE(RunUntil([this] { return Ui().CurrentPopup() != nullptr; }, 60));
+    Run(40); // grown in
+    Keep("defeat");
+    // The cups' red bodies show beside the window, dimmed by the blocker but not covered.
+    auto reddish = [](glm::u8vec4 p) { return p.r > p.g + 30 && p.r > p.b + 30; };
+    ASSERT_EQ(crashed().size(), 2u);
+    for (auto* cup : crashed())
+    {
+        const glm::vec3 at = Engine::Camera::Main()->WorldToScreenPoint(cup->GetTransform().Position());
+        int red = 0;
+        for (int dy = -30; dy <= 30; dy += 2)
+        {
+            for (int dx = -30; dx <= 30; dx += 2)
+            {
+                const glm::vec2 probe(at.x + static_cast<float>(dx), at.y + static_cast<float>(dy));
+                if (probe.x >= 0.0f && probe.y >= 0.0f && probe.x < Width && probe.y < Height)
+                {
+                    red += reddish(PixelAt(probe)) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(red, 20) << "a marked cup drawn around (" << at.x << ", " << at.y << ")";
+    }
 }
 
 } // namespace

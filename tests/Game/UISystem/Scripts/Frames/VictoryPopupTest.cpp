@@ -143,4 +143,31 @@ TEST_F(VictoryPopupTest, PlayingTheFirstLevelToItsTargetPaysItsCoinsOnceSavedAnd
     EXPECT_EQ(Money().DisplayedAmount(), 25) << "the saved balance is the one shown";
 }
 
+TEST_F(VictoryPopupTest, TheWinIsSavedWholeAsThePopupOpensSoQuittingThereNeverPaysTwice)
+{
+    BootWithSelected("Level000");
+    bool opened = false;
+    Popup().Opened.Add([&opened] { opened = true; });
+    ASSERT_TRUE(PlayConnectionsUntil([this] { return Ui().CurrentPopup() == &Popup(); }));
+    ASSERT_TRUE(RunUntil([&opened] { return opened; }, 60));
+    // One save holds the coins, the won level and the next selection.
+    const std::string saved = Store.GetString("PlayerData", "");
+    EXPECT_TRUE(SavedBalanceIs(10)) << saved;
+    EXPECT_NE(saved.find(R"("levelProgresses":[{"levelName":{"value":"Level000"})"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find(R"("selectedLevelToPlay":{"value":"Level001"})"), std::string::npos) << saved;
+    EXPECT_EQ(EventCount("missionComplete"), 1);
+
+    // The player quits at the popup (nothing is saved on the way out), starts again and
+    // plays on: the next level, and the first level's coins only once.
+    TearDown();
+    OrvikPlayerData::Scripts::OrvikPlayerDataManager::SetStore(&Store);
+    GameFixture::SetUp();
+    App->Boot();
+    ASSERT_TRUE(WaitForGameScene());
+    EXPECT_EQ(Game::Player::Scripts::Data::PlayerDataController::Instance()->GetSelectedLevelToPlay(),
+              LevelId::Level001);
+    EXPECT_EQ(Balance(), 10);
+}
+
 } // namespace

@@ -19,14 +19,16 @@ void OrvikUiScaleDownOnClickAnimation::ScaleDown()
 {
     _scaleTween.Kill();
     _scaleTween = Engine::Tween::Scale(GetTransform(), _scaleDownToSize, _scaleTime)
-                      .SetEase(Engine::Tween::Ease::Linear);
+                      .SetEase(Engine::Tween::Ease::Linear)
+                      .SetUpdate(true);
 }
 
 void OrvikUiScaleDownOnClickAnimation::ScaleUp()
 {
     _scaleTween.Kill();
-    _scaleTween =
-        Engine::Tween::Scale(GetTransform(), 1.0f, _scaleTime).SetEase(Engine::Tween::Ease::OutBack);
+    _scaleTween = Engine::Tween::Scale(GetTransform(), 1.0f, _scaleTime)
+                      .SetEase(Engine::Tween::Ease::OutBack)
+                      .SetUpdate(true);
 }
 
 void OrvikUiScaleDownOnClickAnimation::OnDestroy()

@@ -1,6 +1,7 @@
 // Shrinks a UI element a little while the pointer holds it and springs it back on release.
 // Each tween starts from the current scale, so a quick press and release never jumps;
-// the element holds at most one running scale tween.
+// the element holds at most one running scale tween. UI feel: it runs on unscaled time, so
+// buttons press the same while the game is paused.
 #pragma once
 
 #include "Engine/Core/Component.h"
