@@ -18,6 +18,7 @@ const { decodePng, comparePictures } = require("./png");
 const nativeGame = process.argv[2];
 const outDir = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), "latte-line-web-test-"));
 const screenshotMoment = "2";
+const seed = "17"; // the same random choices in the page and the native picture
 // The page draws with WebGL, the native picture with the software renderer: edges and text
 // are smoothed differently, the content and layout are the same.
 const tolerance = { meanDifference: 2, farShare: 0.01 };
@@ -82,14 +83,15 @@ async function main() {
     // 3 and 4. No server: the service worker serves the game; the page pictures a moment.
     await server.stop();
     serverStopped = true;
-    const picture = await openPage(browser, `${server.url}?screenshot=${screenshotMoment}&level=Level000`);
+    const picture = await openPage(browser, `${server.url}?screenshot=${screenshotMoment}&level=Level000&seed=${seed}`);
     const pictured = await waitForDone(picture, 60);
     check(pictured.exitCode === 0, "with the server gone the game loads from the service worker's cache");
     const pagePng = path.join(outDir, "page-540x960.png");
     await picture.screenshot({ path: pagePng });
     await picture.close();
     const nativePng = path.join(outDir, "native-540x960.png");
-    execFileSync(nativeGame, ["--screenshot", nativePng, "--at", screenshotMoment, "--level", "Level000"],
+    execFileSync(nativeGame, ["--screenshot", nativePng, "--at", screenshotMoment, "--level", "Level000",
+                              "--seed", seed],
                  { stdio: "ignore" });
     const difference = comparePictures(decodePng(fs.readFileSync(pagePng)), decodePng(fs.readFileSync(nativePng)));
     check(difference.meanDifference <= tolerance.meanDifference && difference.farShare <= tolerance.farShare,
