@@ -53,8 +53,17 @@ bool Overlap(const UiRect& a, const UiRect& b)
 
 std::string Describe(const UiRect& rect)
 {
-    return "(" + std::to_string(rect.Min.x) + ", " + std::to_string(rect.Min.y) + ")-(" +
-           std::to_string(rect.Max.x) + ", " + std::to_string(rect.Max.y) + ")";
+    // Built by appends: GCC 12 at -O3 warns falsely about a chain of string additions.
+    std::string text = "(";
+    text += std::to_string(rect.Min.x);
+    text += ", ";
+    text += std::to_string(rect.Min.y);
+    text += ")-(";
+    text += std::to_string(rect.Max.x);
+    text += ", ";
+    text += std::to_string(rect.Max.y);
+    text += ")";
+    return text;
 }
 
 class LevelLayoutTest : public Testing::GameFixture, public ::testing::WithParamInterface<std::string>
@@ -69,8 +78,10 @@ protected:
         Store.SetInt("IsFreshSave", 0);
         Store.SetString(
             "PlayerData",
-            R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":")" +
-                GetParam() + R"("},"isTutorialCompleted":true})");
+            std::string(
+                R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":")")
+                .append(GetParam())
+                .append(R"("},"isTutorialCompleted":true})"));
         GameFixture::SetUp();
         App->SetScreenSize(App::DefaultScreenWidth, App::DefaultScreenHeight);
         App->Boot();

@@ -134,7 +134,7 @@ TEST_F(LevelPanelTest, EachLevelSaysItsGoalAsItStartsThenGetsOutOfTheWay)
     } cases[] = {
         {"Level000", "Serve 3 coffees"},
         // The first level where belts merge also says that cups must not touch.
-        {"Level003", "Serve 4 coffees\nBelts merge: space the cups, they must not touch!"},
+        {"Level003", "Serve 4 coffees\nBelts merge: cups must not touch!"},
     };
     for (const auto& entry : cases)
     {
