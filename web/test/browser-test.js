@@ -17,7 +17,7 @@ const { decodePng, comparePictures } = require("./png");
 
 const nativeGame = process.argv[2];
 const outDir = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), "latte-line-web-test-"));
-const screenshotMoment = "2";
+const screenshotMoment = "5";
 const seed = "17"; // the same random choices in the page and the native picture
 // The page draws with WebGL, the native picture with the software renderer: edges and text
 // are smoothed differently, the content and layout are the same.
@@ -53,7 +53,7 @@ async function main() {
   try {
     // 1. Five levels won by the built-in player, in the page.
     const started = Date.now();
-    const play = await openPage(browser, `${server.url}?autoplay=Level000&until=Level004&speed=20`);
+    const play = await openPage(browser, `${server.url}?autoplay=Level000&until=Level004&speed=10&seed=${seed}`);
     const done = await waitForDone(play, 240);
     check(done.exitCode === 0 && done.level === "Level004", `the built-in player won Level000-Level004 (${done.text})`);
     const log = await lines(play);
