@@ -7,10 +7,10 @@
 // state. Summary lines give medians over repetitions.
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/Template.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Runtime/Application.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/PathSystem/Scripts/Path.h"

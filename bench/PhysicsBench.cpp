@@ -4,15 +4,15 @@
 // a raw Bullet rayTest with the same filter and box test on a bare world of the same boxes,
 // for the ratio. A replaced global operator new and Bullet's allocation hooks count heap
 // allocations per step in steady state. Summary lines give medians over repetitions.
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/Physics.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 
 #include "Support/AllocationCounter.h"
 #include "Support/RepetitionMedian.h"

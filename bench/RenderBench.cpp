@@ -5,15 +5,15 @@
 // 120x18 texture). The same triangles and quads drawn with bare SDL calls into an equal
 // surface run in the same program for the ratio. A replaced global operator new counts
 // heap allocations per frame.
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/CanvasDrawSource.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ShapeRenderer.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 
 #include "Support/AllocationCounter.h"
 #include <SDL.h>

@@ -8,10 +8,10 @@
 //
 // Every summary line is worked out from the median over repetitions when there are any
 // (--benchmark_repetitions=N, with or without --benchmark_report_aggregates_only).
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Engine/Tween/Tween.h"
 #include "Engine/Tween/TweenManager.h"
 

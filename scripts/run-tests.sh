@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the dependencies, then builds and runs the whole test suite twice:
+# Installs the dependencies, then builds and runs the whole test suite three times:
 # a warnings-as-errors debug build, a release build (no development checks) and an
 # address/undefined sanitizer build; then the web build and its browser test
 # (scripts/test-web.sh).

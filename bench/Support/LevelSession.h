@@ -9,9 +9,9 @@
 #include "App/AutoplayPlayer.h"
 
 #include "Engine/Assets/AssetDatabase.h"
-#include "Engine/Core/Application.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeManager.h"

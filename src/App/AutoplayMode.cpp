@@ -8,9 +8,9 @@
 #include "App/Modes.h"
 
 #include "Engine/Assets/AssetDatabase.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/Application.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/Level/Scripts/LevelManager.h"
 

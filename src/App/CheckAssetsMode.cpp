@@ -2,9 +2,9 @@
 #include "App/Modes.h"
 
 #include "Engine/Assets/AssetDatabase.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Scene.h"
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 
 #include <exception>
 #include <iostream>

@@ -1,5 +1,7 @@
 #include "App/DataDirectory.h"
 
+#include "App/DataDirectoryHeld.h"
+
 #include "Engine/Platform/BrowserPage.h"
 
 #include <cerrno>
@@ -88,7 +90,7 @@ DataDirectoryLock::DataDirectoryLock(const fs::path& dataDir)
         _descriptor = -1;
         if (error == EWOULDBLOCK)
         {
-            throw std::runtime_error(std::string(HeldElsewhere) + " (" + dataDir.string() + ")");
+            throw DataDirectoryHeld(std::string(HeldElsewhere) + " (" + dataDir.string() + ")");
         }
         throw std::runtime_error("the data folder's lock file '" + path.string() +
                                  "' cannot be locked: " + std::strerror(error));

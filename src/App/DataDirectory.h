@@ -27,8 +27,8 @@ public:
     static constexpr const char* OpenInAnotherTab = "the game is open in another tab or window";
 
     // std::runtime_error with OpenInAnotherTab when the page does not own the saved data.
-    // std::runtime_error starting with HeldElsewhere when another process holds
-    // the lock; the lock is not waited for.
+    // DataDirectoryHeld (its text starting with HeldElsewhere) when another process holds
+    // the lock; the lock is not waited for. std::runtime_error when the lock file fails.
     explicit DataDirectoryLock(const std::filesystem::path& dataDir);
     ~DataDirectoryLock();
     DataDirectoryLock(const DataDirectoryLock&) = delete;

@@ -1,15 +1,14 @@
 #include "App/GameSession.h"
 
 #include "App/DataDirectory.h"
+#include "App/DataDirectoryHeld.h"
 
 #include "Engine/Analytics/Analytics.h"
 #include "Engine/Analytics/JsonLinesAnalyticsSink.h"
 #include "Engine/Analytics/RecordingAnalyticsSink.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
-
-#include <string_view>
 
 namespace App
 {
@@ -31,12 +30,14 @@ GameSession::GameSession(const Options& options, SaveData saveData)
                 dataDir / Engine::Analytics::JsonLinesAnalyticsSink::DefaultFileName));
             Engine::Analytics::Analytics::Install(*_analytics);
         }
-        catch (const std::exception& error)
+        catch (const DataDirectoryHeld&)
         {
             // Another game on the folder is always refused: two games would overwrite each other.
-            const bool heldElsewhere =
-                std::string_view(error.what()).starts_with(DataDirectoryLock::HeldElsewhere);
-            if (saveData != SaveData::DataDirOrThrowaway || heldElsewhere)
+            throw;
+        }
+        catch (const std::exception& error)
+        {
+            if (saveData != SaveData::DataDirOrThrowaway)
             {
                 throw;
             }

@@ -10,7 +10,7 @@
 
 #include "Engine/Analytics/Analytics.h"
 #include "Engine/Analytics/AnalyticsSink.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "App/Modes.h"
 
 #include "Engine/Assets/AssetDatabase.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Runtime/Application.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 #include "Game/PlayerData/PlayerDataController.h"

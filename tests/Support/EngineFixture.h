@@ -2,8 +2,8 @@
 // empty active scene, driven by Tick with fixed deltas.
 #pragma once
 
-#include "Engine/Core/Application.h"
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 
 #include <gtest/gtest.h>
 

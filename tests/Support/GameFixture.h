@@ -2,8 +2,8 @@
 // folder (the real one, or a small fixture), driven by Tick with fixed deltas.
 #pragma once
 
-#include "Engine/Core/Application.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/Application.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/Template.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Runtime/Application.h"
 
 #include <string>
 

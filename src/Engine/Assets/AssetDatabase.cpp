@@ -3,7 +3,6 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/StagedBuild.h"
 #include "Engine/Assets/StrictJson.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Engine/Core/Component.h"
-#include "Engine/Core/TypeName.h"
+#include "Engine/Log/TypeName.h"
 
 #include <functional>
 #include <map>

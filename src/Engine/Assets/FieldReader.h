@@ -8,11 +8,13 @@
 #pragma once
 
 #include "Engine/Assets/DataAsset.h"
+#include "Engine/Assets/EnumNames.h"
+#include "Engine/Assets/FieldTraits.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
-#include "Engine/Core/TypeName.h"
+#include "Engine/Log/TypeName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -117,12 +119,6 @@ struct FieldValue
         return {Value.at(index), JsonPointerAppend(Pointer, index), Context};
     }
 };
-
-// Named values of an enum for content: specialise with
-// static constexpr std::array<std::pair<E, std::string_view>, N> Values{...}.
-template <class E> struct EnumNames;
-
-template <class T, class Enable = void> struct FieldTraits;
 
 class FieldReader
 {

@@ -1,7 +1,7 @@
 #include "Engine/Assets/StagedBuild.h"
 
 #include "Engine/Assets/Template.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/World.h"
@@ -12,7 +12,7 @@ namespace Engine
 Object& BuildUnwoken(AssetDatabase& assets, const Json& node, const std::string& pointer,
                      const std::string& file, Scene& scene, Transform* parent)
 {
-    World& world = Application::Current().GetWorld();
+    World& world = Context::Current().GetWorld();
     TemplateBuild build(assets);
     world.BeginConstruction();
     Object* root = nullptr;
@@ -63,7 +63,7 @@ void CheckTree(AssetDatabase& assets, const Json& node, const std::string& point
                Scene& scratch, const std::function<void(Object& root)>& inspect)
 {
     Object& root = BuildUnwoken(assets, node, pointer, file, scratch);
-    World& world = Application::Current().GetWorld();
+    World& world = Context::Current().GetWorld();
     try
     {
         ValidateTree(root, file, pointer);

@@ -8,10 +8,9 @@
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/ContentLimits.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Core/World.h"
 
 #include <algorithm>
@@ -308,7 +307,7 @@ Object& TemplateBuild::BuildNode(const Json& node, const std::string& pointer, c
         // Roots clean up after themselves; children go with their root.
         if (parent == nullptr)
         {
-            Application::Current().GetWorld().DestroyNow(*object);
+            Context::Current().GetWorld().DestroyNow(*object);
         }
         throw;
     }
@@ -357,7 +356,7 @@ Object& BuildTree(AssetDatabase& assets, const Json& node, const std::string& po
                   const std::string& file, Scene& scene, Transform* parent, Finish finish)
 {
     Object& root = BuildUnwoken(assets, node, pointer, file, scene, parent);
-    finish(Application::Current().GetWorld(), root);
+    finish(Context::Current().GetWorld(), root);
     return root;
 }
 } // namespace
@@ -365,7 +364,7 @@ Object& BuildTree(AssetDatabase& assets, const Json& node, const std::string& po
 Object& InstantiateInto(const Json& node, const std::string& pointer, const std::string& file, Scene& scene,
                         Transform* parent)
 {
-    return BuildTree(Application::Current().Assets(), node, pointer, file, scene, parent,
+    return BuildTree(Context::Current().Service<AssetDatabase>(), node, pointer, file, scene, parent,
                      [](World& world, Object& root) { world.WakeHierarchy(root); });
 }
 
@@ -378,8 +377,8 @@ void CheckTemplateNode(AssetDatabase& assets, const Json& node, const std::strin
 
 Object& Instantiate(const Template& source, Transform* parent)
 {
-    Application& application = Application::Current();
-    Scene* scene = parent != nullptr ? &parent->GetObject().GetScene() : application.Scenes().ActiveScene();
+    Context& application = Context::Current();
+    Scene* scene = parent != nullptr ? &parent->GetObject().GetScene() : application.ActiveScene();
     if (scene == nullptr)
     {
         throw InvalidOperationException("Cannot instantiate '" + source.Path() + "': no scene is loaded.");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/TemplateRef.h"
 
 #include <string>
 #include <vector>
@@ -34,30 +35,6 @@ private:
     std::string _file;
     const Json* _root;
 };
-
-// A template referenced from a field: {"asset": "Prefabs/CoffeeCup"}.
-class TemplateRef
-{
-public:
-    TemplateRef() = default;
-    explicit TemplateRef(const Template* target) : _template(target) {}
-    const Template* Get() const { return _template; }
-    explicit operator bool() const { return _template != nullptr; }
-    // Throws NullReferenceException when empty.
-    const Template& operator*() const;
-
-private:
-    const Template* _template = nullptr;
-};
-
-template <> struct FieldTraits<TemplateRef>
-{
-    static void Read(const FieldValue& field, TemplateRef& value);
-};
-
-// Builds the template under `parent`, or at the root of the active scene, and wakes it.
-Object& Instantiate(const Template& source, Transform* parent = nullptr);
-Object& Instantiate(const TemplateRef& source, Transform* parent = nullptr);
 
 // One run of building a tree: collects references and resolves them at the end.
 class TemplateBuild

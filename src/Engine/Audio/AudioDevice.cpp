@@ -1,7 +1,7 @@
 #include "Engine/Audio/AudioDevice.h"
 
 #include "Engine/Audio/Backend/OpenAlDevice.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 
 namespace Engine::Audio
 {
@@ -40,7 +40,7 @@ namespace
 // time teardown hooks run, and a wave file is finished when the application ends.
 [[maybe_unused]] const bool closeAudioAtTeardown = []
 {
-    Engine::Application::RegisterTeardownHook("Audio", [] { Engine::Audio::AudioDevice::Close(); });
+    Engine::Context::RegisterTeardownHook("Audio", [] { Engine::Audio::AudioDevice::Close(); });
     return true;
 }();
 } // namespace

@@ -5,6 +5,7 @@
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/Audio/AudioPlayRecorder.h"
 #include "Engine/Audio/Backend/OpenAlDevice.h"
+#include "Engine/Core/Context.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,10 +15,10 @@ namespace Engine::Audio
 
 namespace
 {
+// The running application's audio sources.
 std::vector<AudioSource*>& LiveSources()
 {
-    static std::vector<AudioSource*> sources;
-    return sources;
+    return Context::Current().Roster<AudioSource>();
 }
 
 // OpenAL Soft accepts pitches in (0, 10]; a zero or negative pitch would be an error there.
@@ -32,7 +33,10 @@ AudioSource::AudioSource()
 
 AudioSource::~AudioSource()
 {
-    std::erase(LiveSources(), this);
+    if (Context::HasCurrent())
+    {
+        std::erase(LiveSources(), this);
+    }
     if (auto* device = Backend::OpenAlDevice::IfOpen())
     {
         for (Voice& voice : _voices)
@@ -169,7 +173,7 @@ void AudioSource::ApplyGains()
 
 void AudioSource::RefreshGains()
 {
-    for (AudioSource* source : LiveSources())
+    for (AudioSource* source : Context::CurrentRoster<AudioSource>())
     {
         source->ApplyGains();
     }

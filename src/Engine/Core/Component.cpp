@@ -1,9 +1,9 @@
 #include "Engine/Core/Component.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/TypeName.h"
 #include "Engine/Core/World.h"
+#include "Engine/Log/TypeName.h"
 
 #include <typeinfo>
 
@@ -22,9 +22,9 @@ void Component::SetEnabled(bool enabled)
         return;
     }
     _enabled = enabled;
-    if (_object != nullptr && Application::HasCurrent())
+    if (_object != nullptr && Context::HasCurrent())
     {
-        Application::Current().GetWorld().OnComponentEnabledChanged(*this);
+        Context::Current().GetWorld().OnComponentEnabledChanged(*this);
     }
 }
 

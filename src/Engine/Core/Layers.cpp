@@ -1,13 +1,14 @@
 #include "Engine/Core/Layers.h"
 
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 
 namespace Engine
 {
 
-std::array<std::string, LayerMask::LayerCount>& LayerMask::Names()
+const std::array<std::string, LayerMask::LayerCount>& LayerMask::BuiltInNames()
 {
-    static std::array<std::string, LayerCount> names = []
+    static const std::array<std::string, LayerCount> names = []
     {
         std::array<std::string, LayerCount> defaults;
         defaults[0] = "Default";
@@ -18,6 +19,11 @@ std::array<std::string, LayerMask::LayerCount>& LayerMask::Names()
         return defaults;
     }();
     return names;
+}
+
+const std::array<std::string, LayerMask::LayerCount>& LayerMask::Names()
+{
+    return Context::HasCurrent() ? Context::Current()._layerNames : BuiltInNames();
 }
 
 int LayerMask::NameToLayer(std::string_view name)
@@ -64,18 +70,15 @@ void LayerMask::SetLayerName(int layer, std::string name)
         throw ArgumentOutOfRangeException("Layer index must be between 0 and 31, got " +
                                           std::to_string(layer) + ".");
     }
-    Names()[static_cast<std::size_t>(layer)] = std::move(name);
+    Context::Current()._layerNames[static_cast<std::size_t>(layer)] = std::move(name);
 }
 
 void LayerMask::ResetNames()
 {
-    auto& names = Names();
-    names = {};
-    names[0] = "Default";
-    names[1] = "TransparentFX";
-    names[2] = "Ignore Raycast";
-    names[4] = "Water";
-    names[5] = "UI";
+    if (Context::HasCurrent())
+    {
+        Context::Current()._layerNames = BuiltInNames();
+    }
 }
 
 } // namespace Engine

@@ -1,9 +1,8 @@
 #include "Engine/Core/Object.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Scene.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Core/World.h"
 
 namespace Engine
@@ -15,8 +14,8 @@ Object::~Object() = default;
 
 Object& Object::Create(std::string name, Transform* parent)
 {
-    auto& application = Application::Current();
-    Scene* scene = parent != nullptr ? &parent->GetObject().GetScene() : application.Scenes().ActiveScene();
+    auto& application = Context::Current();
+    Scene* scene = parent != nullptr ? &parent->GetObject().GetScene() : application.ActiveScene();
     if (scene == nullptr)
     {
         throw InvalidOperationException("Cannot create '" + name + "': no scene is loaded.");
@@ -65,7 +64,7 @@ void Object::SetActive(bool active)
     {
         return;
     }
-    World& world = Application::Current().GetWorld();
+    World& world = Context::Current().GetWorld();
     if (active)
     {
         if (!world.IsConstructing())
@@ -102,7 +101,7 @@ Component& Object::Attach(std::unique_ptr<Component> component, std::uint8_t cal
     attached._object = this;
     attached._callbacks = callbacks;
     _components.push_back(std::move(component));
-    Application::Current().GetWorld().OnComponentAttached(attached);
+    Context::Current().GetWorld().OnComponentAttached(attached);
     return attached;
 }
 
@@ -113,12 +112,12 @@ std::string Object::HierarchyPath() const
 
 void Destroy(Object& object)
 {
-    Application::Current().GetWorld().QueueDestroy(object);
+    Context::Current().GetWorld().QueueDestroy(object);
 }
 
 void Destroy(Component& component)
 {
-    Application::Current().GetWorld().QueueDestroy(component);
+    Context::Current().GetWorld().QueueDestroy(component);
 }
 
 void DontDestroyOnLoad(Object& object)
@@ -128,7 +127,7 @@ void DontDestroyOnLoad(Object& object)
     {
         root = root->ParentObject();
     }
-    Application::Current().Scenes().MoveToPersistent(*root);
+    Context::Current().MoveToPersistent(*root);
 }
 
 } // namespace Engine

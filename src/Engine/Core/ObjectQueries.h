@@ -2,10 +2,9 @@
 // plain pointers valid until the end of the frame (store a Ref to keep one).
 #pragma once
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
-#include "Engine/Core/SceneManager.h"
 
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace Engine
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive)
 {
     std::vector<T*> found;
-    auto& scenes = Application::Current().Scenes();
+    auto& context = Context::Current();
     auto collect = [&](const Scene& scene)
     {
         for (Object* root : scene.RootObjects())
@@ -29,11 +28,11 @@ template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive)
             }
         }
     };
-    for (Scene* scene : scenes.LoadedScenes())
+    for (Scene* scene : context.LoadedScenes())
     {
         collect(*scene);
     }
-    collect(scenes.PersistentScene());
+    collect(context.PersistentScene());
     return found;
 }
 

@@ -1,41 +1,71 @@
 #include "Engine/Core/Time.h"
 
+#include "Engine/Core/Context.h"
+
 #include <algorithm>
 
 namespace Engine
 {
 
-void Time::Reset()
+const TimeState& Time::Read()
 {
-    _deltaTime = 0.0f;
-    _unscaledDeltaTime = 0.0f;
-    _fixedDeltaTime = 0.02f;
-    _timeScale = 1.0f;
-    _elapsed = 0.0;
-    _fixedElapsed = 0.0;
-    _unscaledElapsed = 0.0;
-    _frameCount = 0;
-    _inFixedStep = false;
+    static const TimeState startValues;
+    return Context::HasCurrent() ? Context::Current()._time : startValues;
+}
+
+TimeState* Time::Write()
+{
+    return Context::HasCurrent() ? &Context::Current()._time : nullptr;
+}
+
+float Time::DeltaTime()
+{
+    const TimeState& time = Read();
+    return time.InFixedStep ? time.FixedDeltaTime : time.DeltaTime;
+}
+
+double Time::Elapsed()
+{
+    const TimeState& time = Read();
+    return time.InFixedStep ? time.FixedElapsed : time.Elapsed;
+}
+
+void Time::SetFixedDeltaTime(float seconds)
+{
+    if (TimeState* time = Write())
+    {
+        time->FixedDeltaTime = seconds;
+    }
+}
+
+void Time::SetTimeScale(float scale)
+{
+    if (TimeState* time = Write())
+    {
+        time->TimeScale = scale < 0.0f ? 0.0f : scale;
+    }
 }
 
 void Time::BeginFrame(float realDelta)
 {
-    _unscaledDeltaTime = std::clamp(realDelta, 0.0f, _maximumDeltaTime);
-    _deltaTime = _unscaledDeltaTime * _timeScale;
-    _elapsed += _deltaTime;
-    _unscaledElapsed += _unscaledDeltaTime;
-    ++_frameCount;
+    TimeState& time = *Write();
+    time.UnscaledDeltaTime = std::clamp(realDelta, 0.0f, time.MaximumDeltaTime);
+    time.DeltaTime = time.UnscaledDeltaTime * time.TimeScale;
+    time.Elapsed += time.DeltaTime;
+    time.UnscaledElapsed += time.UnscaledDeltaTime;
+    ++time.FrameCount;
 }
 
 void Time::BeginFixedStep()
 {
-    _inFixedStep = true;
+    Write()->InFixedStep = true;
 }
 
 void Time::EndFixedStep()
 {
-    _fixedElapsed += _fixedDeltaTime;
-    _inFixedStep = false;
+    TimeState& time = *Write();
+    time.FixedElapsed += time.FixedDeltaTime;
+    time.InFixedStep = false;
 }
 
 } // namespace Engine

@@ -24,10 +24,28 @@ glm::mat4 Transform::LocalMatrix() const
     return glm::scale(matrix, _localScale);
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const
+const glm::mat4& Transform::LocalToWorldMatrix() const
 {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (_worldDirty)
+    {
+        const Transform* parent = Parent();
+        _localToWorld = parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _worldDirty = false;
+    }
+    return _localToWorld;
+}
+
+void Transform::MarkWorldDirty()
+{
+    if (_worldDirty)
+    {
+        return;
+    }
+    _worldDirty = true;
+    for (const auto& child : _object->_children)
+    {
+        child->_transform.MarkWorldDirty();
+    }
 }
 
 glm::vec3 Transform::Position() const
@@ -40,6 +58,7 @@ void Transform::SetPosition(const glm::vec3& position)
 {
     const Transform* parent = Parent();
     _localPosition = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+    MarkWorldDirty();
 }
 
 glm::quat Transform::Rotation() const
@@ -53,6 +72,7 @@ void Transform::SetRotation(const glm::quat& rotation)
     const Transform* parent = Parent();
     _localRotation =
         glm::normalize(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
+    MarkWorldDirty();
 }
 
 glm::vec3 Transform::LossyScale() const
@@ -129,6 +149,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld)
         scene.Adopt(std::move(owned));
     }
 
+    MarkWorldDirty();
     if (keepWorld)
     {
         SetPosition(worldPosition);
@@ -137,6 +158,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld)
         _localScale = glm::vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : 0.0f,
                                 parentScale.y != 0.0f ? worldScale.y / parentScale.y : 0.0f,
                                 parentScale.z != 0.0f ? worldScale.z / parentScale.z : 0.0f);
+        MarkWorldDirty();
     }
 }
 

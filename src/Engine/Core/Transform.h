@@ -1,6 +1,7 @@
 // Position, rotation and scale of an Object relative to its parent, and the
 // hierarchy itself. Every Object has exactly one Transform, owned by the Object.
-// World values are computed from the parent chain on demand.
+// World values are computed from the parent chain on demand; the local-to-world matrix is
+// kept until this transform or one above it changes.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -22,13 +23,29 @@ public:
     Object& GetObject() const { return *_object; }
 
     const glm::vec3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& position) { _localPosition = position; }
+    void SetLocalPosition(const glm::vec3& position)
+    {
+        _localPosition = position;
+        MarkWorldDirty();
+    }
     const glm::quat& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& rotation) { _localRotation = glm::normalize(rotation); }
+    void SetLocalRotation(const glm::quat& rotation)
+    {
+        _localRotation = glm::normalize(rotation);
+        MarkWorldDirty();
+    }
     const glm::vec3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& scale) { _localScale = scale; }
+    void SetLocalScale(const glm::vec3& scale)
+    {
+        _localScale = scale;
+        MarkWorldDirty();
+    }
     glm::vec3 LocalEulerAngles() const { return Math::EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = Math::Euler(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees)
+    {
+        _localRotation = Math::Euler(degrees);
+        MarkWorldDirty();
+    }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& position);
@@ -40,7 +57,8 @@ public:
     glm::vec3 LossyScale() const;
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorldMatrix() const;
+    // Cached: recomputed only after this transform, a parent's, or the parent itself changed.
+    const glm::mat4& LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     glm::vec3 TransformPoint(const glm::vec3& point) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& point) const;
@@ -70,10 +88,17 @@ public:
     Transform& Root();
 
 private:
+    // Forgets the cached world matrix of this transform and of everything under it. A clean
+    // transform's parent is always clean (computing a world matrix computes the parent's), so
+    // a transform already dirty has a dirty subtree and the walk stops there.
+    void MarkWorldDirty();
+
     Object* _object;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable glm::mat4 _localToWorld{1.0f};
+    mutable bool _worldDirty = true;
 };
 
 } // namespace Engine

@@ -1,6 +1,6 @@
 #include "Engine/Debug/DebugOptions.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Runtime/Application.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "Engine/Debug/DebugPanel.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Debug/DebugOptions.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Runtime/Application.h"
 
 #include <imgui.h>
 

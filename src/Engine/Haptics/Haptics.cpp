@@ -1,6 +1,6 @@
 #include "Engine/Haptics/Haptics.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Haptics/Backend/SdlRumbleDevice.h"
 #include "Engine/Haptics/Backend/VibrationDevice.h"
 #include "Engine/Platform/BrowserPage.h"
@@ -54,8 +54,8 @@ namespace
 // Controllers opened for rumble are let go with the application.
 [[maybe_unused]] const bool releaseRumbleAtTeardown = []
 {
-    Engine::Application::RegisterTeardownHook("Haptics",
-                                              [] { Engine::Haptics::Backend::SdlRumbleDevice::Release(); });
+    Engine::Context::RegisterTeardownHook("Haptics",
+                                          [] { Engine::Haptics::Backend::SdlRumbleDevice::Release(); });
     return true;
 }();
 } // namespace

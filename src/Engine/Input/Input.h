@@ -45,6 +45,8 @@ enum class Key : std::uint16_t
     RightControl,
 };
 
+class UiRaycaster;
+
 class Input
 {
 public:
@@ -82,6 +84,7 @@ public:
     void BeginFrame();
 
 private:
+    friend class UiRaycaster;
     static constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::RightControl) + 1;
 
     struct ButtonState
@@ -102,6 +105,7 @@ private:
     std::vector<Touch> _pendingTouches;  // fed since the last frame, in order
     std::vector<Touch> _deferredTouches; // ends held back a frame behind their begin
     bool _multiTouch = false;
+    UiRaycaster* _uiRaycaster = nullptr; // see UiRaycaster::Current
     bool _focusLost = false;
     bool _pendingFocusLost = false;
 };

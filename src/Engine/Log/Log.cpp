@@ -1,6 +1,6 @@
 #include "Engine/Log/Log.h"
 
-#include "Engine/Core/TypeName.h"
+#include "Engine/Log/TypeName.h"
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>

@@ -3,6 +3,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/ContentLimits.h"
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
@@ -38,14 +39,13 @@ void RequireNotNegative(float value, const char* what)
 // this list instead of searching the scenes.
 std::vector<ParticleSystem*>& EnabledSystems()
 {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
+    return Context::Current().Roster<ParticleSystem>();
 }
 } // namespace
 
 std::span<ParticleSystem* const> ParticleSystem::Enabled()
 {
-    return EnabledSystems();
+    return Context::CurrentRoster<ParticleSystem>();
 }
 
 void ParticleSystem::Reflect(FieldReader& reader)
@@ -82,8 +82,10 @@ void ParticleSystem::OnEnable()
 
 void ParticleSystem::OnDisable()
 {
-    auto& systems = EnabledSystems();
-    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
+    if (Context::HasCurrent())
+    {
+        std::erase(EnabledSystems(), this);
+    }
     Stop();
     Clear();
 }

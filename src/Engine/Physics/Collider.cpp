@@ -1,7 +1,7 @@
 #include "Engine/Physics/Collider.h"
 
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Physics/Backend/PhysicsBackend.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
@@ -53,7 +53,7 @@ void Collider::Reflect(FieldReader& reader)
 
 void Collider::OnEnable()
 {
-    Application::Current().Physics().AddCollider(*this);
+    Context::Current().Service<PhysicsWorld>().AddCollider(*this);
 }
 
 void Collider::OnDisable()

@@ -1,6 +1,6 @@
 #include "Engine/Physics/Physics.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
 namespace Engine::Physics
@@ -10,7 +10,7 @@ namespace
 {
 PhysicsWorld& World()
 {
-    return Application::Current().Physics();
+    return Context::Current().Service<PhysicsWorld>();
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Physics/Backend/PhysicsBackend.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
@@ -109,7 +109,7 @@ void Rigidbody::Reflect(FieldReader& reader)
 
 void Rigidbody::OnEnable()
 {
-    Application::Current().Physics().AddRigidbody(*this);
+    Context::Current().Service<PhysicsWorld>().AddRigidbody(*this);
 }
 
 void Rigidbody::OnDisable()

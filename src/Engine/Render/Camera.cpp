@@ -2,7 +2,7 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Transform.h"
@@ -62,7 +62,7 @@ void Camera::SetClipPlanes(float nearClip, float farClip)
 
 float Camera::ScreenAspect()
 {
-    const auto& application = Application::Current();
+    const auto& application = Context::Current();
     const int height = application.ScreenHeight();
     return height > 0 ? static_cast<float>(application.ScreenWidth()) / static_cast<float>(height) : 1.0f;
 }
@@ -107,7 +107,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const
 {
-    const auto& application = Application::Current();
+    const auto& application = Context::Current();
     const float width = static_cast<float>(application.ScreenWidth());
     const float height = static_cast<float>(application.ScreenHeight());
     return {width > 0.0f ? screen.x / width : 0.0f, height > 0.0f ? screen.y / height : 0.0f, screen.z};
@@ -115,7 +115,7 @@ glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const
 {
-    const auto& application = Application::Current();
+    const auto& application = Context::Current();
     return {viewport.x * static_cast<float>(application.ScreenWidth()),
             viewport.y * static_cast<float>(application.ScreenHeight()), viewport.z};
 }

@@ -31,6 +31,23 @@ glm::vec3 Mesh::FaceNormal(const glm::vec3& a, const glm::vec3& b, const glm::ve
     return glm::dot(normal, centroid - *_closedCenter) < 0.0f ? -normal : normal;
 }
 
+MeshBounds Mesh::Bounds() const
+{
+    MeshBounds bounds;
+    if (Vertices.empty())
+    {
+        return bounds;
+    }
+    bounds.Min = bounds.Max = Vertices.front().Position;
+    for (const MeshVertex& vertex : Vertices)
+    {
+        bounds.Min = glm::min(bounds.Min, vertex.Position);
+        bounds.Max = glm::max(bounds.Max, vertex.Position);
+    }
+    bounds.Empty = false;
+    return bounds;
+}
+
 void Mesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& color)
 {
     FaceNormals.push_back(FaceNormal(a, b, c));

@@ -23,6 +23,14 @@ struct MeshVertex
     glm::vec4 Color{1.0f};
 };
 
+// An axis-aligned box around a mesh's vertices; Empty for a mesh with none.
+struct MeshBounds
+{
+    glm::vec3 Min{0.0f};
+    glm::vec3 Max{0.0f};
+    bool Empty = true;
+};
+
 class Mesh
 {
 public:
@@ -34,6 +42,8 @@ public:
     std::vector<glm::vec3> FaceNormals;
 
     int TriangleCount() const { return static_cast<int>(Indices.size() / 3); }
+    // The box around every vertex, in the mesh's local space (computed on each call).
+    MeshBounds Bounds() const;
     void Clear()
     {
         Vertices.clear();

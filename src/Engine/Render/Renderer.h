@@ -46,10 +46,16 @@ public:
 
     WorldPass& World() { return _world; }
 
-    // Off-screen only (InvalidOperationException on a window): the last frame's pixel at
-    // (x, y), origin top-left; and the frame as a PNG file (false and a log line on failure).
+    // The last frame's pixel at (x, y), origin top-left; and the frame as a PNG file (false and
+    // a log line on failure). Off screen and on a window's surface always; on a GPU only while
+    // frames are kept (InvalidOperationException otherwise).
     glm::u8vec4 ReadPixel(int x, int y) const;
     bool SavePng(const std::filesystem::path& file) const;
+    // On a GPU: copies every finished frame back before showing it (costly; for tests and captures).
+    void KeepFramesForReadBack(bool keep);
+    // Whether frames are drawn into memory by the CPU (off screen, or a window's surface) rather
+    // than on a GPU.
+    bool DrawsInMemory() const;
 
     // Draws a list as it is, for tools and benchmarks that compose their own frames.
     void Clear(const glm::vec4& color);

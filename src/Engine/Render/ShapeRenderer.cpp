@@ -1,5 +1,6 @@
 #include "Engine/Render/ShapeRenderer.h"
 
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Time.h"
 
 #include <cmath>
@@ -64,6 +65,12 @@ void ShapeRenderer::SetColor(const glm::vec4& color)
     _meshDirty = true;
 }
 
+void ShapeRenderer::SetStripeColor(const glm::vec4& color)
+{
+    _stripeColor = color;
+    _meshDirty = true;
+}
+
 void ShapeRenderer::SetBelt(Spline::Spline* spline, float width, float thickness, float step)
 {
     if (!(step > 0.0f) || !(width > 0.0f) || thickness < 0.0f)
@@ -84,6 +91,7 @@ const Mesh& ShapeRenderer::GetMesh()
     if (_meshDirty)
     {
         BuildMesh();
+        _bounds = _mesh.Bounds();
         _meshDirty = false;
     }
     return _mesh;

@@ -4,7 +4,7 @@
 // renderers are listed in Enabled() for the world pass (valid until one is enabled or disabled).
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
@@ -47,6 +47,9 @@ public:
     void SetCenter(const glm::vec3& center);
     const glm::vec4& Color() const { return _color; }
     void SetColor(const glm::vec4& color);
+    // Belt: the colour of every other band.
+    const glm::vec4& StripeColor() const { return _stripeColor; }
+    void SetStripeColor(const glm::vec4& color);
     // Lower queues are drawn before higher ones, whatever their depths: a large flat surface
     // (a counter top) in a low queue never paints over what stands on it. Default 0.
     int RenderQueue() const { return _renderQueue; }
@@ -56,6 +59,12 @@ public:
 
     // The shape's mesh in local space (of the spline's object for a belt); built on demand.
     const Mesh& GetMesh();
+    // The box around GetMesh()'s vertices, kept with the mesh.
+    const MeshBounds& LocalBounds()
+    {
+        GetMesh();
+        return _bounds;
+    }
     // Local to world of the mesh.
     glm::mat4 LocalToWorldMatrix() const;
     // Rebuilds the mesh at its next use (after moving a belt's waypoints, say).
@@ -88,6 +97,7 @@ private:
     float _stripeSpeed = 0.0f;
     float _stripePhase = 0.0f; // distance the bands have run, kept within two bands
     Mesh _mesh;
+    MeshBounds _bounds;
     bool _meshDirty = true;
 };
 

@@ -52,6 +52,7 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
     _orthographic = camera.Orthographic();
     _near = camera.NearClipPlane();
     _far = camera.FarClipPlane();
+    _culled = 0;
 
     AddShapes();
     AddParticles();
@@ -60,6 +61,7 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
 
 void WorldPass::AddShapes()
 {
+    std::uint32_t group = 0;
     for (ShapeRenderer* renderer : ShapeRenderer::Enabled())
     {
         if (!renderer->IsActiveAndEnabled())
@@ -69,6 +71,15 @@ void WorldPass::AddShapes()
         _queue = renderer->RenderQueue();
         const Mesh& mesh = renderer->GetMesh();
         const glm::mat4 localToWorld = renderer->LocalToWorldMatrix();
+        if (OutsideView(localToWorld, renderer->LocalBounds()))
+        {
+            ++_culled;
+            continue;
+        }
+        const MeshBounds& bounds = renderer->LocalBounds();
+        ++group;
+        _group = _queue < 0 ? group : 0;
+        _groupDepth = (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z;
         const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
         for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += 3, ++face)
         {
@@ -119,10 +130,38 @@ void WorldPass::AddShapes()
     }
 }
 
+bool WorldPass::OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const
+{
+    if (bounds.Empty)
+    {
+        return true;
+    }
+    // The view is where -w <= x, y <= w in clip space and near <= z <= far in camera space; a
+    // box lies outside it when all eight of its corners lie beyond one of those planes. Each
+    // plane bounds a half-space and the box is convex, so this holds for corners behind the
+    // camera too.
+    const glm::mat4 localToCamera = _worldToCamera * localToWorld;
+    unsigned inside = 0; // a bit per plane that some corner lies within
+    constexpr unsigned AllPlanes = 0x3F;
+    for (int corner = 0; corner < 8 && inside != AllPlanes; ++corner)
+    {
+        const glm::vec3 local{(corner & 1) != 0 ? bounds.Max.x : bounds.Min.x,
+                              (corner & 2) != 0 ? bounds.Max.y : bounds.Min.y,
+                              (corner & 4) != 0 ? bounds.Max.z : bounds.Min.z};
+        const glm::vec4 camera = localToCamera * glm::vec4(local, 1.0f);
+        const glm::vec4 clip = _projection * camera;
+        inside |= (clip.x >= -clip.w ? 1u : 0u) | (clip.x <= clip.w ? 2u : 0u) |
+                  (clip.y >= -clip.w ? 4u : 0u) | (clip.y <= clip.w ? 8u : 0u) |
+                  (camera.z >= _near ? 16u : 0u) | (camera.z <= _far ? 32u : 0u);
+    }
+    return inside != AllPlanes;
+}
+
 void WorldPass::AddParticles()
 {
     const auto& corners = DiscCorners();
     _queue = 0;
+    _group = 0;
     for (Particles::ParticleSystem* system : Particles::ParticleSystem::Enabled())
     {
         if (!system->IsActiveAndEnabled())
@@ -208,19 +247,29 @@ void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
     _vertices.push_back({ToPixels(a), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
-    _order.push_back({_queue, (a.z + b.z + c.z) / 3.0f, first});
+    const float depth = (a.z + b.z + c.z) / 3.0f;
+    _order.push_back({_queue, _group != 0 ? _groupDepth : depth, _group, depth, first});
 }
 
 void WorldPass::Emit(DrawList& list)
 {
     list.Clear();
-    // Lower queues first, then far first; equal depths keep the order they were queued in.
+    // Lower queues first, then far first (a flat layer's renderers whole, by their depths);
+    // equal depths keep the order they were queued in.
     std::sort(_order.begin(), _order.end(),
               [](const SortKey& x, const SortKey& y)
               {
                   if (x.Queue != y.Queue)
                   {
                       return x.Queue < y.Queue;
+                  }
+                  if (x.GroupDepth != y.GroupDepth)
+                  {
+                      return x.GroupDepth > y.GroupDepth;
+                  }
+                  if (x.Group != y.Group)
+                  {
+                      return x.Group < y.Group;
                   }
                   return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex);
               });

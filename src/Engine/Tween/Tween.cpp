@@ -1,6 +1,6 @@
 #include "Engine/Tween/Tween.h"
 
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Transform.h"
 
@@ -12,12 +12,12 @@ namespace Detail
 
 TweenManager* CurrentManager()
 {
-    return Application::HasCurrent() ? &Application::Current().Tweens() : nullptr;
+    return Context::HasCurrent() ? Context::Current().FindService<TweenManager>() : nullptr;
 }
 
 TweenManager& RequireManager()
 {
-    return Application::Current().Tweens();
+    return Context::Current().Service<TweenManager>();
 }
 
 } // namespace Detail

@@ -3,7 +3,8 @@
 // each method checks the id (slot, generation, manager serial) and does nothing for a tween
 // that has ended or belongs to another manager, so ids may be kept freely and never keep
 // anything alive. Tween.h and Sequence.h wrap these ids in chaining handles. Owned by the
-// Application.
+// Application. Its members are defined by seam: TweenManager.cpp (making, options, control),
+// TweenManagerSlots.cpp, TweenManagerFrame.cpp, TweenManagerValues.cpp and Sequence.cpp.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -280,7 +281,11 @@ private:
     TweenId IdOf(std::uint32_t index) const { return {index, SlotAt(index).Generation, _serial}; }
     // The index of the live slot a handle names, or NoSlot.
     std::uint32_t Find(TweenId id) const;
-    bool IsLive(std::uint32_t index, std::uint32_t generation) const;
+    bool IsLive(std::uint32_t index, std::uint32_t generation) const
+    {
+        const Slot& slot = SlotAt(index);
+        return slot.Status == State::Alive && slot.Generation == generation;
+    }
     bool IsLinkedTo(std::uint32_t index, const Trackable& target) const;
     void Link(std::uint32_t index, const Trackable& target);
     void SetFlag(std::uint32_t index, std::uint16_t flag, bool on);
@@ -316,8 +321,12 @@ private:
     void Rewind(std::uint32_t sequence);
     float SequencePlayhead(const Slot& slot, std::int32_t loop, float elapsed) const;
 
-    // Values.
+    // Values: the start of each kind, captured when the tween starts.
     void CaptureStart(std::uint32_t index);
+    static void CaptureValue(Slot& slot, const Getter& get, bool relative);
+    static void CaptureVector(Slot& slot, const glm::vec3& current, bool relative);
+    static void CaptureRotation(Slot& slot, bool relative);
+    static void CaptureLookAt(Slot& slot, const Cold& cold);
     static void SetDuration(Slot& slot, float duration);
     // Writes the value at `progress` (0..1) through loop `loop`. Inline in the frame pass;
     // RenderNested is the same, out of line, for the sequence playback.

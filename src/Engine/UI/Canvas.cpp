@@ -1,7 +1,8 @@
 #include "Engine/UI/Canvas.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/UI/CanvasScaler.h"
@@ -16,10 +17,10 @@ namespace Engine::UI
 
 namespace
 {
+// The running application's enabled canvases.
 std::vector<Canvas*>& EnabledList()
 {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    return Context::Current().Roster<Canvas>();
 }
 
 bool HasOwnCanvas(const Object& object)
@@ -36,7 +37,7 @@ Canvas::~Canvas()
 
 const std::vector<Canvas*>& Canvas::EnabledCanvases()
 {
-    return EnabledList();
+    return Context::CurrentRoster<Canvas>();
 }
 
 const Canvas* Canvas::RootCanvas() const
@@ -195,9 +196,9 @@ void Canvas::Reflect(FieldReader& reader)
 void Canvas::Awake()
 {
     RectTransform::Of(GetObject());
-    if (Application::HasCurrent())
+    if (Context::HasCurrent())
     {
-        const auto& application = Application::Current();
+        const auto& application = Context::Current();
         UpdateLayout(application.ScreenWidth(), application.ScreenHeight());
     }
 }
@@ -226,7 +227,10 @@ void Canvas::Unregister()
     }
     _registered = false;
     std::erase(Render::CanvasDrawSource::Registered(), static_cast<Render::CanvasDrawSource*>(this));
-    std::erase(EnabledList(), this);
+    if (Context::HasCurrent())
+    {
+        std::erase(EnabledList(), this);
+    }
 }
 
 } // namespace Engine::UI

@@ -8,7 +8,7 @@
 // its own sort order, in its root canvas's mode.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Render/CanvasDrawSource.h"
 #include "Engine/UI/CanvasGroup.h"

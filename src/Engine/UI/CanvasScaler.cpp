@@ -1,6 +1,7 @@
 #include "Engine/UI/CanvasScaler.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // logarithmically (0: width decides, 1: height decides); Shrink takes the larger ratio.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Math.h"
 

@@ -1,7 +1,7 @@
 #include "Engine/UI/EventSystem.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Input/Input.h"
 #include "Engine/UI/Canvas.h"
@@ -16,10 +16,10 @@ namespace Engine::UI
 
 namespace
 {
+// The running application's enabled event systems, the last enabled last.
 std::vector<EventSystem*>& EnabledSystems()
 {
-    static std::vector<EventSystem*> systems;
-    return systems;
+    return Context::Current().Roster<EventSystem>();
 }
 
 template <class Handler> bool HasHandler(const Object& object)
@@ -89,7 +89,7 @@ EventSystem::~EventSystem()
 
 EventSystem* EventSystem::Current()
 {
-    auto& systems = EnabledSystems();
+    const auto& systems = Context::CurrentRoster<EventSystem>();
     return systems.empty() ? nullptr : systems.back();
 }
 
@@ -123,7 +123,10 @@ void EventSystem::Unregister()
     if (_registered)
     {
         _registered = false;
-        std::erase(EnabledSystems(), this);
+        if (Context::HasCurrent())
+        {
+            std::erase(EnabledSystems(), this);
+        }
     }
     if (UiRaycaster::Current() == this)
     {
@@ -134,7 +137,7 @@ void EventSystem::Unregister()
 void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& results)
 {
     results.clear();
-    const auto& application = Application::Current();
+    const auto& application = Context::Current();
     const int width = application.ScreenWidth();
     const int height = application.ScreenHeight();
 
@@ -163,7 +166,7 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
 
 bool EventSystem::IsPointerOverUi(int pointerId)
 {
-    const auto& input = Application::Current().GetInput();
+    const auto& input = Context::Current().Service<Input>();
     glm::vec2 position = input.MousePosition();
     if (pointerId != PointerEventData::MousePointerId)
     {
@@ -206,7 +209,7 @@ EventSystem::PointerState& EventSystem::StateOf(int pointerId)
 
 void EventSystem::Update()
 {
-    Input& input = Application::Current().GetInput();
+    Input& input = Context::Current().Service<Input>();
     for (PointerState& state : _pointers)
     {
         state.SeenThisFrame = false;

@@ -6,7 +6,7 @@
 #include "Engine/UI/PointerHandlers.h"
 #include "Engine/UI/UiEvent.h"
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/Core/Component.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "Engine/UI/Image.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
 
 #include <algorithm>

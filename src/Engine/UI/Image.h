@@ -4,7 +4,7 @@
 // (content names them, "_sprite": "Arrow/Left") or from code that keeps them alive.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/SpriteLibrary.h"
 

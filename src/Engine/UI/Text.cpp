@@ -1,6 +1,7 @@
 #include "Engine/UI/Text.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/UI/Backend/TextRasterizer.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // canvas's pixel scale changes; colour and fades are vertex colours and cost nothing.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Engine/UI/Graphic.h"
 
 #include <array>

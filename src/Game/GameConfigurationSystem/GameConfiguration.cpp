@@ -1,6 +1,7 @@
 #include "Game/GameConfigurationSystem/GameConfiguration.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 #include "Game/InventorySystem/Data/ItemConfiguration.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"

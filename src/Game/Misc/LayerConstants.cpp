@@ -1,7 +1,7 @@
 #include "Game/Misc/LayerConstants.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Layers.h"
+#include "Engine/Runtime/Application.h"
 
 namespace Game::Misc
 {

@@ -1,8 +1,8 @@
 #include "Game/PlayerData/DebugOptions.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Debug/DebugOptions.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/Application.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
 namespace Game::Player::Scripts::Data

@@ -1,9 +1,9 @@
 // The object model through the real frame loop: hook order, activation,
 // end-of-frame destruction and weak references.
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Runtime/Application.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// Transforms: local and world pose through a hierarchy, re-parenting, directions and LookAt.
+// Transforms: local and world pose through a hierarchy, re-parenting, directions and LookAt,
+// and the kept world matrix following every change above it.
 #include "Engine/Core/Transform.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
@@ -6,6 +7,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +88,97 @@ TEST_F(TransformTest, LookAtPointsForwardAtTheTarget)
         ExpectNear(viewer.GetTransform().Forward(), glm::normalize(target - glm::vec3(1.0f)));
         // The up vector stays on the world-up side.
         EXPECT_GT(viewer.GetTransform().Up().y, 0.0f);
+    }
+}
+
+// The world matrix as the product of local matrices up the chain, computed afresh.
+glm::mat4 ChainProduct(const Engine::Transform& transform)
+{
+    const Engine::Transform* parent = transform.Parent();
+    return parent != nullptr ? ChainProduct(*parent) * transform.LocalMatrix() : transform.LocalMatrix();
+}
+
+TEST_F(TransformTest, TheKeptWorldMatrixFollowsEveryChangeAboveIt)
+{
+    Engine::Object& root = Engine::Object::Create("Root");
+    Engine::Object& middle = Engine::Object::Create("Middle", &root.GetTransform());
+    Engine::Object& leaf = Engine::Object::Create("Leaf", &middle.GetTransform());
+    Engine::Object& elsewhere = Engine::Object::Create("Elsewhere");
+    elsewhere.GetTransform().SetPosition({-5.0f, 1.0f, 0.0f});
+    leaf.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    Engine::Transform& r = root.GetTransform();
+    Engine::Transform& m = middle.GetTransform();
+    Engine::Transform& l = leaf.GetTransform();
+    struct Change
+    {
+        std::string Name;
+        std::function<void()> Apply;
+    };
+    const std::vector<Change> changes{
+        {"root local position",
+         [&] {
+             r.SetLocalPosition({2.0f, 0.0f, 0.0f});
+         }},
+        {"root local rotation", [&] { r.SetLocalRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0))); }},
+        {"root local scale",
+         [&] {
+             r.SetLocalScale({2.0f, 1.0f, 0.5f});
+         }},
+        {"root euler angles",
+         [&] {
+             r.SetLocalEulerAngles({10.0f, 20.0f, 30.0f});
+         }},
+        {"middle world position",
+         [&] {
+             m.SetPosition({0.0f, 3.0f, 1.0f});
+         }},
+        {"middle world rotation",
+         [&] {
+             m.SetEulerAngles({0.0f, 45.0f, 0.0f});
+         }},
+        {"middle translate",
+         [&] {
+             m.Translate({0.5f, 0.0f, 0.0f});
+         }},
+        {"middle rotate",
+         [&] {
+             m.Rotate({0.0f, 15.0f, 0.0f});
+         }},
+        {"middle look at",
+         [&] {
+             m.LookAt({4.0f, 0.0f, 4.0f});
+         }},
+        {"leaf own position",
+         [&] {
+             l.SetLocalPosition({0.0f, 0.0f, 2.0f});
+         }},
+        {"middle moved under another parent", [&] { m.SetParent(&elsewhere.GetTransform(), false); }},
+        {"the new parent moved",
+         [&] {
+             elsewhere.GetTransform().SetLocalPosition({7.0f, 0.0f, 0.0f});
+         }},
+        {"middle back to the root, keeping its pose", [&] { m.SetParent(&r, true); }},
+        {"root again",
+         [&] {
+             r.SetLocalPosition({-1.0f, -1.0f, -1.0f});
+         }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.Name);
+        // Read first, so each change meets a matrix already kept.
+        (void)l.LocalToWorldMatrix();
+        change.Apply();
+        const glm::mat4 expected = ChainProduct(l);
+        const glm::mat4& kept = l.LocalToWorldMatrix();
+        for (int column = 0; column < 4; ++column)
+        {
+            for (int row = 0; row < 4; ++row)
+            {
+                EXPECT_NEAR(kept[column][row], expected[column][row], 1e-5f);
+            }
+        }
+        EXPECT_NEAR(glm::distance(l.Position(), glm::vec3(expected[3])), 0.0f, 1e-4f);
     }
 }
 

@@ -1,8 +1,8 @@
 // Pointer, touch and key state as a frame sees it: events fed between frames become
 // "this frame" at the frame's start and last exactly one frame.
 #include "Engine/Input/Input.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Runtime/Application.h"
 #include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>

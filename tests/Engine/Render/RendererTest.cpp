@@ -355,6 +355,145 @@ TEST_F(RendererTest, ABeltFollowsItsSpline)
     EXPECT_EQ(PixelAtWorld({0.0f, -2.0f, 11.0f}), Background);
 }
 
+std::vector<glm::u8vec4> EveryPixel(const Engine::Render::Renderer& renderer)
+{
+    std::vector<glm::u8vec4> pixels;
+    pixels.reserve(static_cast<std::size_t>(renderer.Width() * renderer.Height()));
+    for (int y = 0; y < renderer.Height(); ++y)
+    {
+        for (int x = 0; x < renderer.Width(); ++x)
+        {
+            pixels.push_back(renderer.ReadPixel(x, y));
+        }
+    }
+    return pixels;
+}
+
+// Shapes wholly outside the view are left out before their triangles are transformed; the
+// picture is the one drawn without them, and a shape reaching into the view from outside draws.
+TEST_F(RendererTest, ShapesOutsideTheViewAreCulledAndThePictureIsTheSame)
+{
+    AddBox({0.0f, 0.0f, 10.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    std::vector<Engine::Render::ShapeRenderer*> hidden;
+    for (const glm::vec3 position :
+         {glm::vec3(-40.0f, 0.0f, 10.0f), glm::vec3(40.0f, 0.0f, 10.0f), glm::vec3(0.0f, 60.0f, 10.0f),
+          glm::vec3(0.0f, -60.0f, 10.0f), glm::vec3(0.0f, 0.0f, -10.0f), glm::vec3(0.0f, 0.0f, 5000.0f)})
+    {
+        hidden.push_back(&AddBox(position, {0.0f, 1.0f, 0.0f, 1.0f}, glm::vec3(2.0f)));
+    }
+    Run(1);
+    EXPECT_EQ(Renderer->World().CulledCount(), static_cast<int>(hidden.size()));
+    const int drawnTriangles = Renderer->World().TriangleCount();
+    const std::vector<glm::u8vec4> withHidden = EveryPixel(*Renderer);
+    for (Engine::Render::ShapeRenderer* shape : hidden)
+    {
+        shape->SetEnabled(false);
+    }
+    Run(1);
+    EXPECT_EQ(Renderer->World().CulledCount(), 0);
+    EXPECT_EQ(Renderer->World().TriangleCount(), drawnTriangles);
+    EXPECT_TRUE(EveryPixel(*Renderer) == withHidden);
+
+    // A box whose centre projects left of the view but whose right side lies inside it.
+    float x = -1.0f;
+    while (MainCamera->WorldToScreenPoint({x, 0.0f, 10.0f}).x >= 0.0f)
+    {
+        x -= 0.1f;
+    }
+    AddBox({x, 0.0f, 10.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+    Run(1);
+    EXPECT_EQ(Renderer->World().CulledCount(), 0);
+    EXPECT_GT(Renderer->ReadPixel(0, Height / 2).b, 100);
+}
+
+// A hub lying a hair above its pad, both flat layers: sorted triangle by triangle, the pad's
+// triangles beside the centre line came out nearer and cut a line through the hub.
+TEST_F(RendererTest, AFlatLayerLyingOnAnotherCoversItWhole)
+{
+    const glm::vec3 centre{0.0f, -2.0f, 8.0f};
+    Object& pad = Object::Create("Pad");
+    pad.GetTransform().SetPosition(centre);
+    auto& padShape = pad.AddComponent<Engine::Render::ShapeRenderer>();
+    padShape.SetShape(Engine::Render::ShapeKind::Cylinder);
+    padShape.SetSize({2.0f, 0.02f, 2.0f});
+    padShape.SetCenter({0.0f, 0.01f, 0.0f});
+    padShape.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    padShape.SetRenderQueue(-1);
+    Object& hub = Object::Create("Hub", &pad.GetTransform());
+    auto& hubShape = hub.AddComponent<Engine::Render::ShapeRenderer>();
+    hubShape.SetShape(Engine::Render::ShapeKind::Cylinder);
+    hubShape.SetSize({1.3f, 0.026f, 1.3f});
+    hubShape.SetCenter({0.0f, 0.013f, 0.0f});
+    hubShape.SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+    hubShape.SetRenderQueue(-1);
+    Run(1);
+    int padPixelsOnTheHub = 0;
+    for (float dx = -0.55f; dx <= 0.55f; dx += 0.05f)
+    {
+        for (float dz = -0.55f; dz <= 0.55f; dz += 0.05f)
+        {
+            if (dx * dx + dz * dz < 0.55f * 0.55f)
+            {
+                const glm::u8vec4 pixel = PixelAtWorld(centre + glm::vec3(dx, 0.026f, dz));
+                padPixelsOnTheHub += pixel.r > pixel.g ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(padPixelsOnTheHub, 0);
+    EXPECT_PRED1(IsRedDominant, PixelAtWorld(centre + glm::vec3(0.85f, 0.02f, 0.0f))) << "the pad's rim";
+}
+
+// Where a belt runs onto another, the junction reads as one belt lying on the other, frame
+// after frame while both belts' stripes run: no pixel there ever shows the belt underneath.
+TEST_F(RendererTest, AJunctionOfRunningBeltsShowsOneBeltOnTopInEveryFrame)
+{
+    const auto addBelt = [](const char* name, glm::vec3 from, glm::vec3 to, glm::vec4 color, glm::vec4 stripe)
+    {
+        Object& path = Object::Create(name);
+        auto& spline = path.AddComponent<Engine::Spline::Spline>();
+        Engine::Spline::SplineWaypoint start;
+        start.Position = from;
+        Engine::Spline::SplineWaypoint end;
+        end.Position = to;
+        spline.SetWaypoints({start, end});
+        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+        belt.SetColor(color);
+        belt.SetBelt(&spline, 1.0f, 0.05f, 0.3f);
+        belt.SetRenderQueue(-2);
+        belt.SetStripeColor(stripe);
+        belt.SetStripeSpeed(1.6f);
+    };
+    addBelt("Main", {-3.0f, -2.0f, 8.0f}, {3.0f, -2.0f, 8.0f}, {1.0f, 0.0f, 0.0f, 1.0f},
+            {0.6f, 0.1f, 0.0f, 1.0f});
+    addBelt("Joining", {-2.0f, -2.0f, 5.0f}, {0.0f, -2.0f, 8.0f}, {0.0f, 0.0f, 1.0f, 1.0f},
+            {0.0f, 0.1f, 0.6f, 1.0f});
+    const glm::vec3 end{0.0f, -2.0f, 8.0f};
+    const glm::vec3 along = glm::normalize(glm::vec3(2.0f, 0.0f, 3.0f));
+    const glm::vec3 across{along.z, 0.0f, -along.x};
+    std::vector<glm::vec3> junction;
+    for (float back = 0.05f; back <= 0.4f; back += 0.05f)
+    {
+        for (float side = -0.3f; side <= 0.3f; side += 0.1f)
+        {
+            junction.push_back(end - along * back + across * side);
+        }
+    }
+    int mainOnTop = 0;
+    int joiningOnTop = 0;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        Run(1);
+        for (const glm::vec3& point : junction)
+        {
+            const glm::u8vec4 pixel = PixelAtWorld(point);
+            ASSERT_NE(pixel, Background);
+            (pixel.r > pixel.b ? mainOnTop : joiningOnTop) += 1;
+        }
+    }
+    EXPECT_TRUE(mainOnTop == 0 || joiningOnTop == 0)
+        << mainOnTop << " junction samples showed the main belt, " << joiningOnTop << " the joining one";
+}
+
 TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
 {
     for (int i = 0; i < 20; ++i)

@@ -2,8 +2,8 @@
 // and it is registered at every boot of the game.
 #include "Game/PlayerData/DebugOptions.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Debug/DebugOptions.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 #include "Support/GameFixture.h"

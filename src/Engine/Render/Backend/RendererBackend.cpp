@@ -48,8 +48,14 @@ void RouteSdlLogToEngineLog()
     (void)routed;
 }
 
-RendererBackend::RendererBackend(SDL_Renderer* renderer, SDL_Surface* surface)
-    : _renderer(renderer), _surface(surface)
+RendererBackend::RendererBackend(SDL_Renderer* renderer, SDL_Window* window)
+    : RendererBackend(renderer, nullptr, false)
+{
+    _window = window;
+}
+
+RendererBackend::RendererBackend(SDL_Renderer* renderer, SDL_Surface* surface, bool ownsSurface)
+    : _renderer(renderer), _surface(surface), _ownsSurface(ownsSurface)
 {
     _textures.reserve(256);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
@@ -65,10 +71,17 @@ RendererBackend::~RendererBackend()
         SDL_DestroyTexture(cached.Native);
     }
     SDL_DestroyRenderer(_renderer);
-    if (_surface != nullptr)
+    SDL_FreeSurface(_kept);
+    if (_ownsSurface)
     {
         SDL_FreeSurface(_surface);
     }
+}
+
+SDL_Surface* RendererBackend::Surface() const
+{
+    // SDL hands back the same surface until the window's size changes.
+    return _window != nullptr ? SDL_GetWindowSurface(_window) : _surface;
 }
 
 void RendererBackend::ForgetDestroyedTextures()
@@ -103,6 +116,24 @@ void RendererBackend::Clear(const glm::vec4& color)
 {
     const glm::u8vec4 bytes(glm::clamp(color, 0.0f, 1.0f) * 255.0f + 0.5f);
     SDL_RenderSetClipRect(_renderer, nullptr);
+    if (SDL_Surface* target = Surface(); target != nullptr && target->format->BytesPerPixel == 4)
+    {
+        // SDL's own clear of a surface costs several times a plain fill of its rows.
+        SDL_RenderFlush(_renderer);
+        const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+        const Uint32 pixel = SDL_MapRGBA(target->format, bytes.r, bytes.g, bytes.b, 255);
+        auto* rows = static_cast<std::uint8_t*>(target->pixels);
+        for (int y = 0; y < target->h; ++y)
+        {
+            auto* line = reinterpret_cast<Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * target->pitch);
+            std::fill(line, line + target->w, pixel);
+        }
+        if (locked)
+        {
+            SDL_UnlockSurface(target);
+        }
+        return;
+    }
     SDL_SetRenderDrawColor(_renderer, bytes.r, bytes.g, bytes.b, 255);
     SDL_RenderClear(_renderer);
 }
@@ -207,6 +238,7 @@ void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& co
     };
     const Vertex* vertices = list.Vertices.data();
     const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
+    SDL_Surface* const target = Surface();
     const auto kind = [&](std::uint32_t triangle)
     {
         const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
@@ -216,13 +248,13 @@ void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& co
             return Run::Blended;
         }
         const bool flat = vertices[corner[1]].Color == color && vertices[corner[2]].Color == color;
-        return flat && _surface != nullptr ? Run::Spans : Run::Opaque;
+        return flat && target != nullptr && target->format->BytesPerPixel == 4 ? Run::Spans : Run::Opaque;
     };
     const auto drawRun = [&](std::uint32_t first, std::uint32_t end, Run run)
     {
         if (run == Run::Spans)
         {
-            FillRun(list, indices, first, end, command.Clip);
+            FillRun(*target, list, indices, first, end, command.Clip);
             return;
         }
         SDL_SetRenderDrawBlendMode(_renderer, run == Run::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -251,28 +283,49 @@ void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& co
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void RendererBackend::FillRun(const DrawList& list, const std::uint32_t* indices, std::uint32_t first,
-                              std::uint32_t end, const glm::vec4& clip)
+void RendererBackend::FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices,
+                              std::uint32_t first, std::uint32_t end, const glm::vec4& clip)
 {
     // SDL queues its draws; what it was given before this run must land first.
     SDL_RenderFlush(_renderer);
-    const SDL_Rect whole{0, 0, _surface->w, _surface->h};
+    const SDL_Rect whole{0, 0, target.w, target.h};
     const SDL_Rect area = clip.z >= 0.0f ? SDL_Rect{static_cast<int>(clip.x), static_cast<int>(clip.y),
                                                     static_cast<int>(clip.z), static_cast<int>(clip.w)}
                                          : whole;
-    const bool locked = SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) == 0;
+    const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
     const Vertex* vertices = list.Vertices.data();
     for (std::uint32_t triangle = first; triangle < end; ++triangle)
     {
         const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
         const glm::u8vec4 color = vertices[corner[0]].Color;
-        FillTriangle(*_surface, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
+        FillTriangle(target, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
                      vertices[corner[2]].Position,
-                     SDL_MapRGBA(_surface->format, color.r, color.g, color.b, color.a));
+                     SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a));
     }
     if (locked)
     {
-        SDL_UnlockSurface(_surface);
+        SDL_UnlockSurface(&target);
+    }
+}
+
+void RendererBackend::KeepFrame()
+{
+    // Read before presenting: afterwards the back buffer's content is undefined.
+    const int width = Width();
+    const int height = Height();
+    if (_kept == nullptr || _kept->w != width || _kept->h != height)
+    {
+        SDL_FreeSurface(_kept);
+        _kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_kept == nullptr)
+        {
+            Log::Error(std::string("SDL could not make a surface to read the frame into: ") + SDL_GetError());
+            return;
+        }
+    }
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, _kept->pixels, _kept->pitch) != 0)
+    {
+        Log::Error(std::string("SDL could not read the frame back: ") + SDL_GetError());
     }
 }
 
@@ -284,6 +337,11 @@ void RendererBackend::Finish()
     }
     else
     {
+        if (_keepFrames && _window == nullptr)
+        {
+            KeepFrame();
+        }
+        // On a window's surface SDL's software renderer shows that surface in the window.
         SDL_RenderPresent(_renderer);
     }
 }

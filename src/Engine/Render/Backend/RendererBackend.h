@@ -1,6 +1,7 @@
-// SDL's side of the Renderer: the SDL_Renderer (on a window, or a software one on an
-// off-screen surface), the uploaded-texture cache and the raw draw calls. Private to
-// Engine/Render; the Renderer owns one.
+// SDL's side of the Renderer: the SDL_Renderer (an accelerated one on a window, or a software
+// one on an off-screen surface or on the window's own surface), the uploaded-texture cache and
+// the raw draw calls. Where the pixels are in memory (off screen, or the window's surface) the
+// flat-shaded world is filled in by our span fill. Private to Engine/Render; the Renderer owns one.
 #pragma once
 
 #include "Engine/Render/DrawList.h"
@@ -16,16 +17,27 @@ namespace Engine::Render
 class RendererBackend
 {
 public:
-    // Takes ownership of `renderer` (and of `surface`, when off-screen).
-    RendererBackend(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Takes ownership of `renderer`, and of `surface` when `ownsSurface` (off screen). A null
+    // surface: an accelerated renderer on a window.
+    RendererBackend(SDL_Renderer* renderer, SDL_Surface* surface, bool ownsSurface);
+    // A software `renderer` that SDL made on `window`'s surface; takes ownership of the renderer.
+    RendererBackend(SDL_Renderer* renderer, SDL_Window* window);
     ~RendererBackend();
     RendererBackend(const RendererBackend&) = delete;
     RendererBackend& operator=(const RendererBackend&) = delete;
 
     SDL_Renderer* Native() const { return _renderer; }
-    SDL_Surface* Surface() const { return _surface; }
+    // The pixels drawn into, or nullptr when they live on a GPU. On a window the surface is
+    // SDL's and changes when the window is resized.
+    SDL_Surface* Surface() const;
     int Width() const;
     int Height() const;
+
+    // On a GPU: copy every finished frame back before showing it, for ReadPixel and SavePng.
+    void KeepFrames(bool keep) { _keepFrames = keep; }
+    // The last kept frame as a surface over the kept pixels (nullptr when none was kept); valid
+    // until the next frame finishes.
+    SDL_Surface* KeptFrame() const { return _kept; }
 
     void Clear(const glm::vec4& color);
     void Draw(const DrawList& list);
@@ -44,13 +56,18 @@ private:
         std::uint64_t Version = 0;
     };
     SDL_Texture* Upload(const Texture& texture);
+    void KeepFrame();
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
     // Fills triangles [first, end) of `indices` into the off-screen surface, within `clip`.
-    void FillRun(const DrawList& list, const std::uint32_t* indices, std::uint32_t first, std::uint32_t end,
-                 const glm::vec4& clip);
+    void FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices, std::uint32_t first,
+                 std::uint32_t end, const glm::vec4& clip);
 
     SDL_Renderer* _renderer;
     SDL_Surface* _surface;
+    bool _ownsSurface = false;
+    SDL_Window* _window = nullptr; // drawing into its surface
+    bool _keepFrames = false;
+    SDL_Surface* _kept = nullptr; // the last frame read back from a GPU
     std::unordered_map<std::uint64_t, CachedTexture> _textures;
 };
 

@@ -15,6 +15,14 @@ float CrossingAt(glm::vec2 top, glm::vec2 bottom, float y)
 {
     return top.x + (bottom.x - top.x) * ((y - top.y) / (bottom.y - top.y));
 }
+// std::ceil of v as an int, for v clamped to where ints reach (the clip rectangle clamps the
+// result anyway). Without SSE4.1 std::ceil is a library call, and this runs twice a row.
+int CeilToInt(float v)
+{
+    const float clamped = std::clamp(v, -1.0e8f, 1.0e8f);
+    const int truncated = static_cast<int>(clamped);
+    return truncated + (static_cast<float>(truncated) < clamped ? 1 : 0);
+}
 } // namespace
 
 void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::vec2 b, glm::vec2 c,
@@ -50,8 +58,8 @@ void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::
     const int clipRight = std::min(clip.x + clip.w, surface.w);
     const int clipBottom = std::min(clip.y + clip.h, surface.h);
     // Rows whose centre y + 0.5 lies in [a.y, c.y): the top row in, the bottom one out.
-    const int firstRow = std::max(clipTop, static_cast<int>(std::ceil(a.y - 0.5f)));
-    const int endRow = std::min(clipBottom, static_cast<int>(std::ceil(c.y - 0.5f)));
+    const int firstRow = std::max(clipTop, CeilToInt(a.y - 0.5f));
+    const int endRow = std::min(clipBottom, CeilToInt(c.y - 0.5f));
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
     for (int row = firstRow; row < endRow; ++row)
     {
@@ -61,8 +69,8 @@ void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::
         const float left = middleOnLeft ? shortX : longX;
         const float right = middleOnLeft ? longX : shortX;
         // Columns whose centre x + 0.5 lies in [left, right).
-        const int first = std::max(clipLeft, static_cast<int>(std::ceil(left - 0.5f)));
-        const int end = std::min(clipRight, static_cast<int>(std::ceil(right - 0.5f)));
+        const int first = std::max(clipLeft, CeilToInt(left - 0.5f));
+        const int end = std::min(clipRight, CeilToInt(right - 0.5f));
         if (first < end)
         {
             auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);

@@ -1,6 +1,7 @@
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 
 namespace Game::CoffeeSystem::Scripts
 {

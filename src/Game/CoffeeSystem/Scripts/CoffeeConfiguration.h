@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Engine/Assets/DataAsset.h"
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/TemplateRef.h"
 
 namespace Game::CoffeeSystem::Scripts
 {

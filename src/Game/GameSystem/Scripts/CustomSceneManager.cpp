@@ -1,8 +1,8 @@
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/Application.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Engine/Core/Event.h"
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/SceneManager.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #include "Game/GameSystem/Scripts/GameSystemConfiguration.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 
 namespace Game::GameSystem::Scripts
 {

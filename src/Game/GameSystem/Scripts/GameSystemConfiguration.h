@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Engine/Assets/DataAsset.h"
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/TemplateRef.h"
 
 #include <vector>
 

@@ -3,13 +3,18 @@
 // A value record; the catalogue hands out copies.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 #include "Game/GameId/LevelId.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+
+namespace Engine
+{
+class FieldReader;
+}
 
 namespace Game::Level::Data
 {

@@ -2,11 +2,11 @@
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/ComponentRegistry.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/Application.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeConfiguration.h"
 #include "Game/Cpi/CpiManager.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"

@@ -1,6 +1,7 @@
 #include "Game/PathSystem/Scripts/Path.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Spline/Spline.h"

@@ -2,7 +2,7 @@
 // switching from another path. Stored as a 32-bit integer; content may name the value.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 
 #include <array>
 #include <cstdint>

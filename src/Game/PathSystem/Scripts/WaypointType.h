@@ -3,7 +3,7 @@
 // Stored as a 32-bit integer; content may name the value.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 
 #include <array>
 #include <cstdint>

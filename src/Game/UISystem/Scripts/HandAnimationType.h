@@ -1,7 +1,7 @@
 // How the tutorial hand moves once it has been placed: still, or pulsing as if tapping.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 
 #include <array>
 #include <cstdint>

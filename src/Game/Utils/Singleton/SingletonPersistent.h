@@ -16,6 +16,7 @@ public:
         if (SingletonComponent<T>::Instance().Get() != static_cast<T*>(this))
         {
             Engine::Destroy(this->GetObject());
+            return;
         }
         Engine::DontDestroyOnLoad(this->GetObject());
         OnAwake();

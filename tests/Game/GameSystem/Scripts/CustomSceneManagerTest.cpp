@@ -2,7 +2,7 @@
 // The switch must say why, leave the menu running with its systems, and stay ready
 // for a later switch instead of refusing every one from then on.
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Game/GameSystem/Scripts/GameSystemManager.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikPanelBase.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"

@@ -4,7 +4,7 @@
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Game/GameSystem/Scripts/CustomSceneManager.h"
 #include "Game/GameSystem/Scripts/Loop.h"
 #include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"

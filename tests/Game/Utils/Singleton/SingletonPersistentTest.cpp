@@ -35,6 +35,8 @@ TEST_F(SingletonPersistentTest, SurvivesASceneLoadAndRemovesALaterCopy)
     // The first copy is still the one Instance finds while the second wakes, so the second goes.
     Engine::Object& second = Engine::Object::Create("Jukebox (copy)");
     Engine::Ref<Jukebox> copy(second.AddComponent<Jukebox>());
+    EXPECT_EQ(awakenings, 1) << "the copy that goes is not woken as a singleton";
+    EXPECT_EQ(&second.GetScene(), App->Scenes().ActiveScene()) << "nor moved to the persistent scene";
     Run(1);
     EXPECT_FALSE(copy);
     EXPECT_TRUE(first);

@@ -1,6 +1,7 @@
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Exceptions.h"
 #include "Game/GameConfigurationSystem/NoDataException.h"
 

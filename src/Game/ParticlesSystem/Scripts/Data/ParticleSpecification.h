@@ -2,7 +2,7 @@
 // for. The template's root carries the effect's PoolableParticleBehaviour.
 #pragma once
 
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/TemplateRef.h"
 #include "Game/ParticlesSystem/Scripts/Data/ParticleId.h"
 
 namespace Engine

@@ -1,6 +1,7 @@
 #include "Game/PoolSystem/Runtime/Scripts/Pool.h"
 
 #include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/Template.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Transform.h"
 #include "Game/GameConfigurationSystem/GameConfiguration.h"

@@ -5,7 +5,7 @@
 // references to taken copies stay valid as long as those objects live.
 #pragma once
 
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/TemplateRef.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
 #include "Game/ParticlesSystem/Scripts/Data/ParticleId.h"

@@ -2,9 +2,9 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Runtime/Application.h"
 
 namespace Game::Tutorial::Runtime::Scripts
 {

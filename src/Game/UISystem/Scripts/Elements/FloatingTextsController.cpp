@@ -2,10 +2,11 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Assets/Template.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/UI/RectTransform.h"
 #include "Game/UISystem/Scripts/Elements/FloatingTextUiElement.h"
 

@@ -5,7 +5,7 @@
 // canvas is screen pixels with the origin at the bottom-left.
 #pragma once
 
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/TemplateRef.h"
 #include "Engine/Core/Math.h"
 #include "Engine/Core/Ref.h"
 #include "Game/Utils/Singleton/SingletonComponent.h"

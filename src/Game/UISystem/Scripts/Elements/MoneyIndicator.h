@@ -4,7 +4,7 @@
 // destroyed; each burst is a child object that destroys itself after its last coin lands.
 #pragma once
 
-#include "Engine/Assets/Template.h"
+#include "Engine/Assets/TemplateRef.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Math.h"

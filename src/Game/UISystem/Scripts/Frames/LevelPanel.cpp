@@ -2,9 +2,9 @@
 
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Assets/FieldReader.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
 #include "Game/CoffeeSystem/Scripts/CoffeeManager.h"

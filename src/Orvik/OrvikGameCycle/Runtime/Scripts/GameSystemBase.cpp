@@ -1,6 +1,6 @@
 #include "Orvik/OrvikGameCycle/Runtime/Scripts/GameSystemBase.h"
 
-#include "Engine/Core/TypeName.h"
+#include "Engine/Log/TypeName.h"
 
 namespace Game::GameSystem::Scripts
 {

@@ -5,11 +5,11 @@
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/Template.h"
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/ObjectQueries.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/SpriteLibrary.h"
 #include "Engine/UI/Text.h"

@@ -2,7 +2,7 @@
 // "SlideBottom"); the integer values are part of the authored data and stay fixed.
 #pragma once
 
-#include "Engine/Assets/FieldReader.h"
+#include "Engine/Assets/EnumNames.h"
 
 #include <array>
 #include <string_view>

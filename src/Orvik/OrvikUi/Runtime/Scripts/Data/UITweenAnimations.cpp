@@ -1,7 +1,7 @@
 #include "Orvik/OrvikUi/Runtime/Scripts/Data/UITweenAnimations.h"
 
-#include "Engine/Core/Application.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/RectTransform.h"
 #include "Orvik/OrvikUi/Runtime/Scripts/Frames/OrvikUIFrameBase.h"

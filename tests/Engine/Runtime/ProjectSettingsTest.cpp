@@ -1,10 +1,10 @@
 // assets/ProjectSettings.json is read at start-up by the same strict reader as every other
 // asset: its layers and fixed step are applied, and bad settings stop the start.
-#include "Engine/Core/ProjectSettings.h"
-#include "Engine/Core/Application.h"
+#include "Engine/Runtime/ProjectSettings.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Runtime/Application.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,9 @@
-#include "Engine/Core/Application.h"
+#include "Engine/Runtime/Application.h"
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Object.h"
-#include "Engine/Core/ProjectSettings.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
@@ -13,6 +11,8 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Runtime/ProjectSettings.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Engine/Tween/TweenManager.h"
 
 #include <algorithm>
@@ -36,43 +36,22 @@ std::vector<NamedHook>& StartupHooks()
     static std::vector<NamedHook> hooks;
     return hooks;
 }
-
-struct TeardownHook
-{
-    std::string Name;
-    std::function<void()> Run;
-};
-
-std::vector<TeardownHook>& TeardownHooks()
-{
-    static std::vector<TeardownHook> hooks;
-    return hooks;
-}
 } // namespace
 
 Application::Application(ApplicationSettings settings) : _settings(std::move(settings))
 {
-    if (_current != nullptr)
-    {
-        throw InvalidOperationException("An application is already running.");
-    }
-    _current = this;
-    Time::Reset();
     _assets = std::make_unique<AssetDatabase>(_settings.AssetsRoot);
     _world = std::make_unique<World>();
     _physics = std::make_unique<Physics::PhysicsWorld>();
     _tweens = std::make_unique<Tween::TweenManager>();
     _input = std::make_unique<Input>();
     _scenes = std::make_unique<SceneManager>(*_assets, *_world);
-    try
-    {
-        ProjectSettings::Apply(*_assets);
-    }
-    catch (...)
-    {
-        _current = nullptr;
-        throw;
-    }
+    SetWorld(*_world);
+    Offer(*_assets);
+    Offer(*_physics);
+    Offer(*_tweens);
+    Offer(*_input);
+    ProjectSettings::Apply(*_assets);
 }
 
 Application::~Application()
@@ -80,43 +59,44 @@ Application::~Application()
     // Objects first (their OnDestroy may still talk to physics and tweens), then the services.
     _scenes->UnloadEverything();
     _world->ProcessDestroyQueue();
-    for (const auto& hook : TeardownHooks())
-    {
-        try
-        {
-            hook.Run();
-        }
-        catch (...)
-        {
-            Log::CurrentException();
-        }
-    }
+    RunTeardownHooks();
+    WithdrawServices();
     _tweens.reset();
     _physics.reset();
     _scenes.reset();
     _world.reset();
     _assets.reset();
-    LayerMask::ResetNames();
-    _current = nullptr;
 }
 
 Application& Application::Current()
 {
-    if (_current == nullptr)
-    {
-        throw InvalidOperationException("No application is running.");
-    }
-    return *_current;
+    // The Application is the only Context there is.
+    return static_cast<Application&>(Context::Current());
+}
+
+Scene* Application::ActiveScene() const
+{
+    return _scenes->ActiveScene();
+}
+
+std::vector<Scene*> Application::LoadedScenes() const
+{
+    return _scenes->LoadedScenes();
+}
+
+Scene& Application::PersistentScene()
+{
+    return _scenes->PersistentScene();
+}
+
+void Application::MoveToPersistent(Object& root)
+{
+    _scenes->MoveToPersistent(root);
 }
 
 void Application::RegisterStartupHook(StartupPhase phase, std::string name, std::function<void()> hook)
 {
     StartupHooks().push_back({phase, std::move(name), std::move(hook)});
-}
-
-void Application::RegisterTeardownHook(std::string name, std::function<void()> hook)
-{
-    TeardownHooks().push_back({std::move(name), std::move(hook)});
 }
 
 void Application::RunStartupHooks(StartupPhase phase)

@@ -1,7 +1,7 @@
 // Scenes through the real frame loop: single and additive loads that complete in a
 // later frame, unloads, the active scene, the persistent scene, and loads of broken
 // content, which must leave every loaded scene exactly as it was.
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Engine/Assets/ComponentRegistry.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"

@@ -1,4 +1,4 @@
-#include "Engine/Core/TypeName.h"
+#include "Engine/Log/TypeName.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

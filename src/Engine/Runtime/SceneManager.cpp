@@ -1,4 +1,4 @@
-#include "Engine/Core/SceneManager.h"
+#include "Engine/Runtime/SceneManager.h"
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/AssetKind.h"

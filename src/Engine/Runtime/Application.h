@@ -1,5 +1,6 @@
 // The frame driver and owner of the engine's services. Exactly one Application
 // is current at a time (the game's, or a test's); Tick(realDelta) runs one frame.
+// The modules below this one reach it as their Context.
 // Frame order, pinned by tests:
 //   0. input: events fed since the last frame become this frame's state;
 //   1. fixed steps while the accumulator allows (at most MaxFixedStepsPerFrame() of them):
@@ -13,12 +14,14 @@
 //   5. end-of-frame destruction.
 #pragma once
 
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Event.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -50,20 +53,17 @@ struct ApplicationSettings
     bool RunStartupHooks = true;
 };
 
-class Application
+class Application final : public Context
 {
 public:
     // Catch-up limit on the fixed steps of one frame, unless a runner sets another.
     static constexpr int DefaultMaxFixedStepsPerFrame = 8;
 
     explicit Application(ApplicationSettings settings);
-    ~Application();
-    Application(const Application&) = delete;
-    Application& operator=(const Application&) = delete;
+    ~Application() override;
 
     // Throws InvalidOperationException when no application exists.
     static Application& Current();
-    static bool HasCurrent() { return _current != nullptr; }
 
     // Runs the before-first-scene hooks, loads and wakes the first scene, runs the after-first-scene hooks.
     void Boot();
@@ -72,7 +72,6 @@ public:
 
     AssetDatabase& Assets() { return *_assets; }
     SceneManager& Scenes() { return *_scenes; }
-    World& GetWorld() { return *_world; }
     Physics::PhysicsWorld& Physics() { return *_physics; }
     Tween::TweenManager& Tweens() { return *_tweens; }
     Input& GetInput() { return *_input; }
@@ -89,15 +88,6 @@ public:
     int DisplayRefreshRate() const { return _displayRefreshRate; }
     void SetDisplayRefreshRate(int hertz) { _displayRefreshRate = hertz; }
 
-    // Size of the screen (or window) in pixels; a phone-shaped portrait default when headless.
-    int ScreenWidth() const { return _screenWidth; }
-    int ScreenHeight() const { return _screenHeight; }
-    void SetScreenSize(int width, int height)
-    {
-        _screenWidth = width;
-        _screenHeight = height;
-    }
-
     // Asks the run loop that drives this application (the window's) to stop after the
     // current frame; a headless runner ignores it.
     void Quit() { _quitRequested = true; }
@@ -108,8 +98,11 @@ public:
 
     // Start-up hooks are registered once per process, by static initialisers of the game.
     static void RegisterStartupHook(StartupPhase phase, std::string name, std::function<void()> hook);
-    // Teardown hooks reset static state when an application ends, so the next one starts clean.
-    static void RegisterTeardownHook(std::string name, std::function<void()> hook);
+
+    Scene* ActiveScene() const override;
+    std::vector<Scene*> LoadedScenes() const override;
+    Scene& PersistentScene() override;
+    void MoveToPersistent(Object& root) override;
 
 private:
     void RunStartupHooks(StartupPhase phase);
@@ -119,8 +112,6 @@ private:
     // collider's object, then those of its rigidbody's object when that is another object.
     // A pair whose collider left the world meanwhile is skipped from there on.
     void DeliverTriggerEvents();
-
-    static inline Application* _current = nullptr;
 
     ApplicationSettings _settings;
     std::unique_ptr<AssetDatabase> _assets;
@@ -134,8 +125,6 @@ private:
     int _maxFixedStepsPerFrame = DefaultMaxFixedStepsPerFrame;
     int _targetFrameRate = -1;
     int _displayRefreshRate = 60;
-    int _screenWidth = 720;
-    int _screenHeight = 1280;
     bool _booted = false;
     bool _quitRequested = false;
 };

@@ -3,10 +3,10 @@
 // callbacks), scene-load completions, Start, Update, tweens, LateUpdate,
 // rendering, and destruction at the very end.
 #include "Engine/Core/Object.h"
-#include "Engine/Core/SceneManager.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Runtime/SceneManager.h"
 #include "Engine/Tween/Tween.h"
 #include "Support/EngineFixture.h"
 

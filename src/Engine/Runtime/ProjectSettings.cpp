@@ -1,4 +1,4 @@
-#include "Engine/Core/ProjectSettings.h"
+#include "Engine/Runtime/ProjectSettings.h"
 
 #include "Engine/Assets/AssetDatabase.h"
 #include "Engine/Assets/FieldReader.h"

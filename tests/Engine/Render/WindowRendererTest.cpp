@@ -1,0 +1,188 @@
+// The renderer on a real window, with each device the platform can choose: the frame drawn
+// there is the off-screen one, and on a GL driver that rasterises on the CPU the window draws
+// with our own fill. Needs a display (ctest runs these under Xvfb when xvfb-run is there);
+// without one they are skipped.
+#include "Engine/Log/Log.h"
+#include "Engine/Platform/Window.h"
+#include "Support/RenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Engine::Object;
+
+class ScopedDeviceChoice
+{
+public:
+    explicit ScopedDeviceChoice(const char* choice)
+    {
+        if (const char* previous = std::getenv("LATTE_RENDERER"))
+        {
+            _previous = previous;
+            _had = true;
+        }
+        if (choice != nullptr)
+        {
+            setenv("LATTE_RENDERER", choice, 1);
+        }
+        else
+        {
+            unsetenv("LATTE_RENDERER");
+        }
+    }
+    ~ScopedDeviceChoice()
+    {
+        if (_had)
+        {
+            setenv("LATTE_RENDERER", _previous.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("LATTE_RENDERER");
+        }
+    }
+    ScopedDeviceChoice(const ScopedDeviceChoice&) = delete;
+    ScopedDeviceChoice& operator=(const ScopedDeviceChoice&) = delete;
+
+private:
+    std::string _previous;
+    bool _had = false;
+};
+
+class WindowRendererTest : public Testing::RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        if (const std::string why = Engine::Platform::Window::WhyNoDisplay(); !why.empty())
+        {
+            GTEST_SKIP() << why;
+        }
+    }
+
+    std::unique_ptr<Engine::Platform::Window> OpenWindow(const char* choice)
+    {
+        const ScopedDeviceChoice device(choice);
+        Engine::Platform::WindowSettings settings;
+        settings.Width = Width;
+        settings.Height = Height;
+        settings.Vsync = false;
+        std::string failure;
+        auto window = Engine::Platform::Window::Open(settings, failure);
+        EXPECT_NE(window, nullptr) << failure;
+        return window;
+    }
+
+    // A lit box standing over a floor in a lower queue.
+    void BuildScene()
+    {
+        AddBox({0.5f, 0.0f, 8.0f}, {0.9f, 0.2f, 0.1f, 1.0f}, glm::vec3(2.0f));
+        AddBox({0.0f, -2.0f, 10.0f}, {0.2f, 0.7f, 0.3f, 1.0f}, {6.0f, 0.2f, 30.0f}).SetRenderQueue(-1);
+    }
+
+    // Pixels of `window`'s last frame differing from the off-screen frame by more than a
+    // rounding step in some channel.
+    int PixelsDifferingFromOffscreen(Engine::Render::Renderer& window)
+    {
+        int differing = 0;
+        for (int y = 0; y < Height; ++y)
+        {
+            for (int x = 0; x < Width; ++x)
+            {
+                const glm::ivec4 a(window.ReadPixel(x, y));
+                const glm::ivec4 b(Renderer->ReadPixel(x, y));
+                const glm::ivec3 delta = glm::abs(glm::ivec3(a) - glm::ivec3(b));
+                differing += (delta.x > 2 || delta.y > 2 || delta.z > 2) ? 1 : 0;
+            }
+        }
+        return differing;
+    }
+};
+
+TEST_F(WindowRendererTest, EachDeviceDrawsTheOffscreenPictureInTheWindow)
+{
+    BuildScene();
+    Run(1); // the off-screen frame
+    for (const char* choice : {"software", "gpu"})
+    {
+        SCOPED_TRACE(choice);
+        Engine::LogCapture log;
+        auto window = OpenWindow(choice);
+        ASSERT_NE(window, nullptr);
+        Engine::Render::Renderer& renderer = window->GetRenderer();
+        const bool multisampled = log.Contains("samples a pixel");
+        if (std::string(choice) == "software")
+        {
+            ASSERT_TRUE(renderer.DrawsInMemory());
+        }
+        renderer.KeepFramesForReadBack(true);
+        if (renderer.Width() != Width || renderer.Height() != Height)
+        {
+            GTEST_SKIP() << "the display gave the window " << renderer.Width() << "x" << renderer.Height();
+        }
+        renderer.RenderFrame();
+        renderer.RenderFrame();
+        Renderer->RenderFrame(); // the screen size is the window's again
+        const int differing = PixelsDifferingFromOffscreen(renderer);
+        if (renderer.DrawsInMemory())
+        {
+            EXPECT_EQ(differing, 0);
+        }
+        else
+        {
+            // A GPU rasterises edges its own way: a thin seam of pixels may differ, no more;
+            // multisampled, the edges blend the colours either side of them.
+            EXPECT_LT(differing, Width * Height / 100);
+            if (multisampled)
+            {
+                EXPECT_GT(differing, 100);
+            }
+        }
+        EXPECT_NE(renderer.ReadPixel(Width / 2, Height / 2), Background);
+    }
+}
+
+TEST_F(WindowRendererTest, OnAGlDriverThatRasterisesOnTheCpuTheWindowDrawsWithOurFill)
+{
+    std::string driver;
+    {
+        Engine::LogCapture log;
+        auto window = OpenWindow("gpu");
+        ASSERT_NE(window, nullptr);
+        for (const std::string& line : log.Messages())
+        {
+            if (const auto on = line.find("renderer: opengl on "); on != std::string::npos)
+            {
+                driver = line.substr(on + 20);
+            }
+        }
+    }
+    if (driver.empty())
+    {
+        GTEST_SKIP() << "SDL chose no GL renderer here";
+    }
+    const bool software = driver.find("llvmpipe") != std::string::npos ||
+                          driver.find("softpipe") != std::string::npos ||
+                          driver.find("SwiftShader") != std::string::npos;
+    {
+        // Asking the driver itself.
+        Engine::LogCapture log;
+        auto window = OpenWindow("probe");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetRenderer().DrawsInMemory(), software) << driver;
+        EXPECT_EQ(log.Contains("rasterises on the CPU"), software) << driver;
+    }
+    // By default: the same choice, perhaps made without loading the driver.
+    auto window = OpenWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetRenderer().DrawsInMemory(), software) << driver;
+}
+
+} // namespace
