@@ -3,7 +3,6 @@
 #include "Engine/Core/Context.h"
 #include "Engine/Haptics/Backend/SdlRumbleDevice.h"
 #include "Engine/Haptics/Backend/VibrationDevice.h"
-#include "Engine/Platform/BrowserPage.h"
 
 #include <algorithm>
 
@@ -30,11 +29,12 @@ HapticDevice& Haptics::Current()
     {
         return *Installed().back();
     }
-    if (Platform::BrowserPage::InBrowser())
-    {
-        return Backend::VibrationDevice::Shared();
-    }
+#ifdef __EMSCRIPTEN__
+    // In a browser: the page's Vibration API.
+    return Backend::VibrationDevice::Shared();
+#else
     return Backend::SdlRumbleDevice::Shared();
+#endif
 }
 
 void Haptics::Install(HapticDevice& device)

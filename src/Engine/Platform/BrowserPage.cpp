@@ -12,9 +12,6 @@ EM_JS(int, latte_owns_saved_data, (), {
 EM_JS(void, latte_persist_saved_data, (), {
     if (Module["lattePersistSavedData"]) Module["lattePersistSavedData"]();
 });
-EM_JS(void, latte_vibrate, (int milliseconds), {
-    if (navigator.vibrate) navigator.vibrate(milliseconds);
-});
 EM_JS(void, latte_report_autoplay, (const char* what, const char* level, const char* line), {
     if (Module["latteAutoplay"]) Module["latteAutoplay"](UTF8ToString(what), UTF8ToString(level), UTF8ToString(line));
 });
@@ -40,13 +37,6 @@ void BrowserPage::PersistSavedData()
 {
 #ifdef __EMSCRIPTEN__
     latte_persist_saved_data();
-#endif
-}
-
-void BrowserPage::Vibrate([[maybe_unused]] int milliseconds)
-{
-#ifdef __EMSCRIPTEN__
-    latte_vibrate(milliseconds);
 #endif
 }
 

@@ -1,6 +1,6 @@
 // The web page the game runs in, when it runs in a browser: what the page decided before the
 // game started (whether this tab owns the saved data) and what the game asks of it (keep the
-// saved data, vibrate, say that a run is over). On the desktop there is no page: the queries
+// saved data, say that a run is over). On the desktop there is no page: the queries
 // answer as a desktop does and the requests do nothing.
 #pragma once
 
@@ -33,8 +33,6 @@ public:
     // Starts copying the saved data to the browser's persistent storage. Called after every
     // committed save; copies already under way are followed by one more, never dropped.
     static void PersistSavedData();
-    // Vibrates for that long where the browser can.
-    static void Vibrate(int milliseconds);
     // Tells the page what the built-in player did: "started", "won" or "lost" a level, with
     // the line it logged. A win is saved by the time the next level has started.
     static void ReportAutoplay(const std::string& what, const std::string& level, const std::string& line);

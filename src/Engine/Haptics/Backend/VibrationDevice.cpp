@@ -1,6 +1,14 @@
 #include "Engine/Haptics/Backend/VibrationDevice.h"
 
-#include "Engine/Platform/BrowserPage.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, latte_vibrate, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+// clang-format on
+#endif
 
 namespace Engine::Haptics::Backend
 {
@@ -23,9 +31,11 @@ int VibrationDevice::MillisecondsOf(HapticPreset preset)
     return 0;
 }
 
-void VibrationDevice::Play(HapticPreset preset)
+void VibrationDevice::Play([[maybe_unused]] HapticPreset preset)
 {
-    Platform::BrowserPage::Vibrate(MillisecondsOf(preset));
+#ifdef __EMSCRIPTEN__
+    latte_vibrate(MillisecondsOf(preset));
+#endif
 }
 
 } // namespace Engine::Haptics::Backend
