@@ -1,5 +1,7 @@
 #include "App/AttachedPreferences.h"
 
+#include "Engine/Platform/BrowserPage.h"
+
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
@@ -11,6 +13,12 @@ using OrvikPlayerData::Scripts::OrvikPlayerDataManager;
 AttachedPreferences::AttachedPreferences(const std::filesystem::path& dataDir)
     : _store(dataDir / PreferencesFile)
 {
+    // In a browser the file lives in memory until the page copies it to persistent storage:
+    // after every commit, so that a tab closed right after a win keeps the win.
+    if (Engine::Platform::BrowserPage::InBrowser())
+    {
+        _store.SetCommittedHook(&Engine::Platform::BrowserPage::PersistSavedData);
+    }
     OrvikPlayerDataManager::SetStore(&_store);
 }
 

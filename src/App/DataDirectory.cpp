@@ -2,6 +2,8 @@
 
 #include "App/DataDirectoryHeld.h"
 
+#include "Engine/Platform/BrowserPage.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,10 @@ fs::path ResolveDataDir(const std::optional<fs::path>& requested)
     if (requested.has_value())
     {
         return *requested;
+    }
+    if (Engine::Platform::BrowserPage::InBrowser())
+    {
+        return Engine::Platform::BrowserPage::DataDir;
     }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
     {
@@ -54,6 +60,11 @@ fs::path PrepareDataDir(const std::optional<fs::path>& requested)
 
 DataDirectoryLock::DataDirectoryLock(const fs::path& dataDir)
 {
+    // In a browser the page holds the lock (one tab of the game at a time) before the game starts.
+    if (!Engine::Platform::BrowserPage::OwnsSavedData())
+    {
+        throw std::runtime_error(OpenInAnotherTab);
+    }
     const fs::path path = dataDir / LockFile;
     // Close-on-exec: a child that inherited the descriptor would keep the lock after we die.
     _descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

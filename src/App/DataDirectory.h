@@ -23,7 +23,10 @@ class DataDirectoryLock
 public:
     static constexpr const char* LockFile = "latte-line.lock";
     static constexpr const char* HeldElsewhere = "another Latte Line is running with this data folder";
+    // In a browser: another tab owns the saved data. This tab may play, but saves nothing.
+    static constexpr const char* OpenInAnotherTab = "the game is open in another tab or window";
 
+    // std::runtime_error with OpenInAnotherTab when the page does not own the saved data.
     // DataDirectoryHeld (its text starting with HeldElsewhere) when another process holds
     // the lock; the lock is not waited for. std::runtime_error when the lock file fails.
     explicit DataDirectoryLock(const std::filesystem::path& dataDir);

@@ -11,10 +11,13 @@
 
 #include "Engine/Debug/DebugPanel.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Platform/BrowserPage.h"
+#include "Engine/Platform/FrameLoop.h"
 #include "Engine/Platform/Window.h"
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace App
@@ -32,8 +35,82 @@ int NoDisplay(const std::string& why, const Options& options)
 void ShowProgress(const AutoplayEvent& event)
 {
     Engine::Log::Info(event.Level + ": " + event.Text);
+    const char* what = event.What == AutoplayEvent::Kind::LevelStarted ? "started"
+                       : event.What == AutoplayEvent::Kind::Victory    ? "won"
+                       : event.What == AutoplayEvent::Kind::Defeat     ? "lost"
+                                                                       : nullptr;
+    if (what != nullptr)
+    {
+        Engine::Platform::BrowserPage::ReportAutoplay(what, event.Level, event.Level + ": " + event.Text);
+    }
 }
 } // namespace
+
+// Everything one windowed run owns. The frame loop owns it in turn: in a browser the loop
+// outlives RunPlay's own frame.
+struct PlayRun
+{
+    explicit PlayRun(const Options& options) : RunOptions(options) {}
+
+    Options RunOptions;
+    std::unique_ptr<Engine::Platform::Window> Window;
+    std::unique_ptr<GameSession> Session;
+    SaveWarningBanner SaveWarning;
+    Engine::Debug::DebugPanel DebugPanel;
+    std::optional<AutoplayPlayer> Player;
+    int Frame = 0;
+    int ExitCode = 0;
+
+    // One frame; false when the run is over.
+    bool Step()
+    {
+        try
+        {
+            // --frames bounds the run (for trials on a virtual display); otherwise play until closed.
+            Engine::Application& application = Session->Application();
+            if (!Window->PumpEvents(application.GetInput()) || application.QuitRequested())
+            {
+                return false;
+            }
+            if (RunOptions.FramesGiven && Frame++ >= RunOptions.Frames)
+            {
+                return false;
+            }
+            if (Player.has_value())
+            {
+                Player->Update();
+            }
+            Session->Tick(Window->WaitForNextFrame(application.TargetFrameRate()));
+            // The game plays on, but the player must know that progress is not kept.
+            SaveWarning.Show(!Session->StoreProblem().empty() ? Session->StoreProblem()
+                                                              : AttachedPreferences::CurrentSaveProblem());
+            return true;
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "latte-line: " << error.what() << "\n";
+            ExitCode = 1;
+            return false;
+        }
+    }
+
+    void Finish()
+    {
+        if (Session != nullptr)
+        {
+            // A game that never had a level to play did not run as asked.
+            if (ExitCode == 0 && NoLevelInPlay())
+            {
+                ExitCode = 1;
+            }
+            Session->Application().SetRenderer({});
+        }
+        if (Window != nullptr)
+        {
+            Window->GetRenderer().RemoveOverlay(&DebugPanel);
+        }
+    }
+};
 
 int RunPlay(const Options& options)
 {
@@ -42,70 +119,51 @@ int RunPlay(const Options& options)
     {
         return NoDisplay(noDisplay, options);
     }
+    auto run = std::make_shared<PlayRun>(options);
     try
     {
         std::string failure;
         Engine::Platform::WindowSettings windowSettings;
         windowSettings.Width = DefaultScreenWidth;
         windowSettings.Height = DefaultScreenHeight;
-        auto window = Engine::Platform::Window::Open(windowSettings, failure);
-        if (window == nullptr)
+        run->Window = Engine::Platform::Window::Open(windowSettings, failure);
+        if (run->Window == nullptr)
         {
             return NoDisplay(failure, options);
         }
-        GameSession session(options, SaveData::DataDirOrThrowaway);
-        Engine::Application& application = session.Application();
-        application.SetDisplayRefreshRate(window->DisplayRefreshRate());
+        run->Session = std::make_unique<GameSession>(options, SaveData::DataDirOrThrowaway);
+        Engine::Application& application = run->Session->Application();
+        application.SetDisplayRefreshRate(run->Window->DisplayRefreshRate());
         application.SetTargetFrameRate(application.DisplayRefreshRate());
-        application.SetScreenSize(window->PixelWidth(), window->PixelHeight());
+        application.SetScreenSize(run->Window->PixelWidth(), run->Window->PixelHeight());
 
         Engine::Log::Info("Random seed " + std::to_string(options.Seed.value_or(0)) +
                           " (replay with --seed)");
-        SaveWarningBanner saveWarning;
-        Engine::Debug::DebugPanel debugPanel;
-        Engine::Render::Renderer& renderer = window->GetRenderer();
-        renderer.AddOverlay(&debugPanel);
+        Engine::Render::Renderer& renderer = run->Window->GetRenderer();
+        renderer.AddOverlay(&run->DebugPanel);
         application.SetRenderer([&renderer] { renderer.RenderFrame(); });
         if (!ApplyLevelOption(options, application))
         {
+            run->Finish();
             return 2;
         }
-        std::optional<AutoplayPlayer> player;
         if (options.Autoplay)
         {
             ApplyAutoplaySpeed(options, application);
-            player.emplace(application.GetInput(), AutoplayPolicy::Careful, ShowProgress);
-            player->SetRetriesLostLevels(true);
+            run->Player.emplace(application.GetInput(), AutoplayPolicy::Careful, ShowProgress);
+            run->Player->SetRetriesLostLevels(true);
         }
-
-        // --frames bounds the run (for trials on a virtual display); otherwise play until closed.
-        const bool bounded = options.FramesGiven;
-        int frame = 0;
-        window->WaitForNextFrame(0);
-        while (window->PumpEvents(application.GetInput()) && !application.QuitRequested())
-        {
-            if (bounded && frame++ >= options.Frames)
-            {
-                break;
-            }
-            if (player.has_value())
-            {
-                player->Update();
-            }
-            session.Tick(window->WaitForNextFrame(application.TargetFrameRate()));
-            // The game plays on, but the player must know that progress is not kept.
-            saveWarning.Show(!session.StoreProblem().empty() ? session.StoreProblem()
-                                                             : AttachedPreferences::CurrentSaveProblem());
-        }
-        application.SetRenderer({});
-        renderer.RemoveOverlay(&debugPanel);
-        return NoLevelInPlay() ? 1 : 0;
     }
     catch (const std::exception& error)
     {
         std::cerr << "latte-line: " << error.what() << "\n";
+        run->Finish();
         return 1;
     }
+
+    run->Window->WaitForNextFrame(0);
+    Engine::Platform::FrameLoop::Run([run] { return run->Step(); }, [run] { run->Finish(); });
+    return run->ExitCode;
 }
 
 } // namespace App

@@ -5,10 +5,34 @@
 
 #include "Engine/Core/Random.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Platform/BrowserPage.h"
 
 #include <iostream>
 #include <random>
 #include <variant>
+
+namespace
+{
+int RunMode(const App::Options& options)
+{
+    switch (options.RunMode)
+    {
+    case App::Mode::CheckAssets:
+        return App::RunCheckAssets(options);
+    case App::Mode::DumpSave:
+        return App::RunDumpSave(options);
+    case App::Mode::ResetPreferences:
+        return App::RunResetPreferences(options);
+    case App::Mode::Headless:
+        return options.Autoplay ? App::RunAutoplay(options) : App::RunHeadless(options);
+    case App::Mode::Play:
+        return App::RunPlay(options);
+    case App::Mode::Screenshot:
+        return App::RunScreenshot(options);
+    }
+    return 1;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,20 +53,8 @@ int main(int argc, char** argv)
         options.Seed = std::random_device{}();
     }
     Engine::Random::InitState(*options.Seed);
-    switch (options.RunMode)
-    {
-    case App::Mode::CheckAssets:
-        return App::RunCheckAssets(options);
-    case App::Mode::DumpSave:
-        return App::RunDumpSave(options);
-    case App::Mode::ResetPreferences:
-        return App::RunResetPreferences(options);
-    case App::Mode::Headless:
-        return options.Autoplay ? App::RunAutoplay(options) : App::RunHeadless(options);
-    case App::Mode::Play:
-        return App::RunPlay(options);
-    case App::Mode::Screenshot:
-        return App::RunScreenshot(options);
-    }
-    return 1;
+    const int exitCode = RunMode(options);
+    // In a browser a windowed run never gets here: its frames go on after main has left.
+    Engine::Platform::BrowserPage::ReportExit(exitCode);
+    return exitCode;
 }

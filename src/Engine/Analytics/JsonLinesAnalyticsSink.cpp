@@ -9,12 +9,16 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Engine::Analytics
 {
 
-JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file) : _file(std::move(file)) {}
+JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file, std::uintmax_t limitBytes)
+    : _file(std::move(file)), _limitBytes(limitBytes)
+{
+}
 
 JsonLinesAnalyticsSink::~JsonLinesAnalyticsSink()
 {
@@ -68,7 +72,30 @@ bool JsonLinesAnalyticsSink::Open()
         ReportProblem("cannot open " + _file.string() + ": " + std::strerror(errno));
         return false;
     }
+    struct stat status
+    {
+    };
+    _size = ::fstat(_descriptor, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
     return true;
+}
+
+void JsonLinesAnalyticsSink::MakeRoomFor(std::uintmax_t bytes)
+{
+    if (_size == 0 || _size + bytes <= _limitBytes)
+    {
+        return;
+    }
+    // The full file becomes the older one; the next line starts a fresh file.
+    ::close(_descriptor);
+    _descriptor = -1;
+    std::error_code error;
+    std::filesystem::rename(_file, OlderFile(), error);
+    if (error)
+    {
+        // Kept as it is rather than lost: the file grows past the limit until it can move.
+        ReportProblem("cannot move " + _file.string() + " aside: " + error.message());
+    }
+    Open();
 }
 
 void JsonLinesAnalyticsSink::Append(const char* event, std::optional<int> missionId,
@@ -94,6 +121,11 @@ void JsonLinesAnalyticsSink::Append(const char* event, std::optional<int> missio
     {
         return;
     }
+    MakeRoomFor(text.size());
+    if (_descriptor < 0)
+    {
+        return;
+    }
     // O_APPEND and one write per line: the line lands whole at the end, or (killed mid-way) as
     // the only torn line, which the reader of the file can drop.
     const ssize_t written = ::write(_descriptor, text.data(), text.size());
@@ -105,6 +137,7 @@ void JsonLinesAnalyticsSink::Append(const char* event, std::optional<int> missio
         _descriptor = -1;
         return;
     }
+    _size += text.size();
     _problemReported = false;
 }
 

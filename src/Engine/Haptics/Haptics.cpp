@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Context.h"
 #include "Engine/Haptics/Backend/SdlRumbleDevice.h"
+#include "Engine/Haptics/Backend/VibrationDevice.h"
 
 #include <algorithm>
 
@@ -28,7 +29,12 @@ HapticDevice& Haptics::Current()
     {
         return *Installed().back();
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser: the page's Vibration API.
+    return Backend::VibrationDevice::Shared();
+#else
     return Backend::SdlRumbleDevice::Shared();
+#endif
 }
 
 void Haptics::Install(HapticDevice& device)

@@ -3,7 +3,7 @@
 #include "Engine/Log/TypeName.h"
 
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -62,10 +62,15 @@ void Log::CurrentException()
     }
 }
 
-void Log::OpenFile(const std::string& path)
+void Log::OpenFile(const std::string& path, std::size_t limitBytes)
 {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, limitBytes, 1);
     Platform().sinks().push_back(std::move(sink));
+}
+
+void Log::Flush()
+{
+    Platform().flush();
 }
 
 void Log::UseStandardError()

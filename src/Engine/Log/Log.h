@@ -3,6 +3,7 @@
 // application opens one); tests attach a LogCapture to read what was written.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,13 @@ public:
     // Logs the exception currently being handled; call from inside a catch block.
     static void CurrentException();
 
-    // Adds a file sink under the given path (the data dir's log file).
-    static void OpenFile(const std::string& path);
+    // Adds a file sink under the given path (the data dir's log file). The file is bounded:
+    // a line that would take it past FileLimitBytes first moves it to "<stem>.1<extension>"
+    // (latte-line.1.log, replacing the one before), so the log takes at most twice the limit.
+    static void OpenFile(const std::string& path, std::size_t limitBytes = FileLimitBytes);
+    static constexpr std::size_t FileLimitBytes = 1024 * 1024;
+    // Writes what the file sinks still buffer.
+    static void Flush();
     // Sends console lines to standard error, so that standard output carries only results.
     static void UseStandardError();
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
+#include "Engine/Platform/BrowserPage.h"
 #include "Engine/Render/SdlLog.h"
 
 #include <SDL.h>
@@ -71,7 +72,8 @@ int ToPointerButton(Uint8 button)
 
 std::string Window::WhyNoDisplay()
 {
-    if (!HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
+    // In a browser the page's canvas is the display.
+    if (!BrowserPage::InBrowser() && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
     {
         return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
     }
@@ -88,7 +90,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     Render::RouteSdlLogToEngineLog();
     // X11 first when it is there: the Wayland client library complains on stderr when
     // XDG_RUNTIME_DIR is missing, and SDL would try it first on some setups.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, HasEnvironment("DISPLAY") ? "x11" : "wayland");
+    if (!BrowserPage::InBrowser())
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, HasEnvironment("DISPLAY") ? "x11" : "wayland");
+    }
     // Touches arrive as touches; no synthetic mouse clicks on top of them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -212,10 +217,18 @@ bool Window::PumpEvents(Input& input)
             {
                 input.FocusLost();
             }
+            // A hidden window (a hidden browser page, a minimised window) plays no time: the
+            // frame after it is shown again starts the clock afresh.
+            if (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            {
+                _restartFrameClock = true;
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             input.FocusLost();
+            _restartFrameClock = true;
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0)
@@ -304,7 +317,14 @@ bool Window::PumpEvents(Input& input)
 float Window::WaitForNextFrame(int framesPerSecond)
 {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (framesPerSecond > 0)
+    if (_restartFrameClock)
+    {
+        _restartFrameClock = false;
+        _lastFrameTicks = SDL_GetPerformanceCounter();
+        return 0.0f;
+    }
+    // In a browser the page's animation frames pace the game; sleeping would only block the page.
+    if (framesPerSecond > 0 && !BrowserPage::InBrowser())
     {
         const double frame = 1.0 / static_cast<double>(framesPerSecond);
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastFrameTicks) / frequency;

@@ -62,6 +62,7 @@ private:
     std::unique_ptr<Render::Renderer> _renderer;
     std::array<std::int64_t, 10> _fingers{}; // SDL finger ids by touch index; 0 is a free slot
     std::uint64_t _lastFrameTicks = 0;
+    bool _restartFrameClock = false; // the window was hidden since the last frame
 };
 
 } // namespace Engine::Platform

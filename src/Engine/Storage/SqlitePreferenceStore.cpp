@@ -525,18 +525,21 @@ void SqlitePreferenceStore::SetInt(std::string_view key, std::int32_t value)
 {
     _connection->Write(_connection->Upsert(), key,
                        [&](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 2, value); });
+    Committed();
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value)
 {
     _connection->Write(_connection->Upsert(), key,
                        [&](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 2, value); });
+    Committed();
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value)
 {
     _connection->Write(_connection->Upsert(), key,
                        [&](sqlite3_stmt* statement) { BindText(statement, 2, value); });
+    Committed();
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const
@@ -547,16 +550,27 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const
 void SqlitePreferenceStore::DeleteKey(std::string_view key)
 {
     _connection->Write(_connection->Delete(), key, [](sqlite3_stmt*) {});
+    Committed();
 }
 
 void SqlitePreferenceStore::DeleteAll()
 {
     _connection->DeleteAll();
+    Committed();
+}
+
+void SqlitePreferenceStore::Committed() const
+{
+    if (_committed)
+    {
+        _committed();
+    }
 }
 
 void SqlitePreferenceStore::Checkpoint()
 {
     _connection->Checkpoint();
+    Committed();
 }
 
 } // namespace Engine

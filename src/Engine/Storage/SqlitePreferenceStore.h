@@ -7,6 +7,7 @@
 #include "Engine/Storage/PreferenceStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace Engine
@@ -65,16 +66,22 @@ public:
     void Checkpoint() override;
     static constexpr int JournalPagesBound = 4000;
 
+    // Called after every committed write and every checkpoint (a browser copies the file to
+    // its persistent storage then). Not called for a write that failed.
+    void SetCommittedHook(std::function<void()> hook) { _committed = std::move(hook); }
+
     const std::filesystem::path& Path() const { return _path; }
     // Where an unusable file found at open was moved; empty when the file was fine.
     const std::filesystem::path& MovedAsidePath() const { return _movedAsidePath; }
 
 private:
     class Connection;
+    void Committed() const;
 
     std::filesystem::path _path;
     std::filesystem::path _movedAsidePath;
     std::unique_ptr<Connection> _connection;
+    std::function<void()> _committed;
 };
 
 } // namespace Engine

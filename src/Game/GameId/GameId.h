@@ -3,9 +3,10 @@
 // values; references returned by Value()/ToString() live as long as the identifier.
 #pragma once
 
+#include "Engine/Core/ProjectedRange.h"
+
 #include <cstddef>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <string>
 #include <utility>
@@ -59,8 +60,8 @@ public:
     // order. Lazy and re-walkable; the strings live for the whole run.
     auto GetAllIds() const
     {
-        return DeclaredIds() |
-               std::views::transform([](const GameId* id) -> const std::string& { return id->Value(); });
+        return Engine::Project(DeclaredIds(),
+                               [](const GameId* id) -> const std::string& { return id->Value(); });
     }
 
     // Class-aware equality: both the runtime classes and the values must match.

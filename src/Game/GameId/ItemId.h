@@ -3,10 +3,11 @@
 // item configuration, which keys its table with ValueComparer.
 #pragma once
 
+#include "Engine/Core/ProjectedRange.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <string>
 
@@ -55,8 +56,8 @@ public:
     // The predeclared item ids: none.
     static auto GetAllItemIds()
     {
-        return std::span<const ItemId* const>() |
-               std::views::transform([](const ItemId* id) -> const std::string& { return id->Value(); });
+        return Engine::Project(std::span<const ItemId* const>(),
+                               [](const ItemId* id) -> const std::string& { return id->Value(); });
     }
 
 private:

@@ -3,11 +3,12 @@
 // ResourceType has a null value.
 #pragma once
 
+#include "Engine/Core/ProjectedRange.h"
+
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <string>
 
@@ -47,9 +48,8 @@ public:
     // The predeclared resource types, in declaration order: "Coin".
     static auto GetAllResourceTypes()
     {
-        return std::span<const ResourceType* const>(Declared) |
-               std::views::transform([](const ResourceType* type) -> const std::string&
-                                     { return type->Value(); });
+        return Engine::Project(std::span<const ResourceType* const>(Declared),
+                               [](const ResourceType* type) -> const std::string& { return type->Value(); });
     }
 
 private:

@@ -98,6 +98,44 @@ TEST(JsonLinesAnalyticsSinkTest, AFileThatCannotBeWrittenIsOneWarningAndNoFailur
     }
 }
 
+TEST(JsonLinesAnalyticsSinkTest, AFullFileMovesAsideSoTheEventsStayBounded)
+{
+    Testing::TemporaryDirectory directory;
+    const auto file = directory / "analytics.jsonl";
+    constexpr std::uintmax_t limit = 2000;
+    int written = 0;
+    {
+        JsonLinesAnalyticsSink sink(file, limit);
+        // Enough events for several files' worth: only the newest two files remain.
+        for (; written < 60; ++written)
+        {
+            sink.MissionStarted(written, {{"missionName", "Level_" + std::to_string(written)}});
+            ASSERT_LE(std::filesystem::file_size(file), limit) << "event " << written;
+        }
+        EXPECT_EQ(sink.OlderFile(), directory / "analytics.jsonl.1");
+    }
+    const auto older = ReadLines(directory / "analytics.jsonl.1");
+    const auto newer = ReadLines(file);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    EXPECT_LE(std::filesystem::file_size(directory / "analytics.jsonl.1"), limit);
+    // The two files hold the latest events, in order, with none missing between them.
+    std::vector<std::string> kept = older;
+    kept.insert(kept.end(), newer.begin(), newer.end());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+    {
+        const int expected = written - static_cast<int>(kept.size()) + static_cast<int>(i);
+        EXPECT_EQ(nlohmann::json::parse(kept[i])["missionId"], expected);
+    }
+
+    // A later run counts what the file already holds.
+    const auto sizeBefore = std::filesystem::file_size(file);
+    JsonLinesAnalyticsSink later(file, sizeBefore + 10);
+    later.MissionFailed({{"missionName", "Level_99"}});
+    EXPECT_LT(std::filesystem::file_size(file), sizeBefore) << "the full file moved aside first";
+    EXPECT_EQ(ReadLines(directory / "analytics.jsonl.1"), newer);
+}
+
 TEST(AnalyticsTest, CallsGoToTheInnermostInstalledSinkAndAreDroppedWithoutOne)
 {
     EXPECT_EQ(Engine::Analytics::Analytics::Current(), nullptr);

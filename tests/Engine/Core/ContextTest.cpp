@@ -80,6 +80,8 @@ const std::vector<ProcessWide> Named = {
     {"Audio/Backend/OpenAlDevice.cpp", "state", "OpenAL's device and context are process-wide"},
     {"Haptics/Haptics.cpp", "devices", "devices installed around a run, before its application"},
     {"Haptics/Backend/SdlRumbleDevice.cpp", "device", "SDL's game controllers are process-wide"},
+    {"Haptics/Backend/VibrationDevice.cpp", "device",
+     "the page's one vibrator; the device itself holds nothing"},
     {"Analytics/Analytics.cpp", "sinks", "sinks installed by the session, before its application"},
     {"UI/Backend/TextRasterizer.cpp", "cache", "SDL_ttf's fonts are process-wide"},
     {"UI/SpriteLibrary.cpp", "library", "sprite art drawn once per process"},

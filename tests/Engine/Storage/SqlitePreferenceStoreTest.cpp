@@ -64,6 +64,30 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSurviveReopeningInEitherSyncMode)
     }
 }
 
+TEST_F(SqlitePreferenceStoreTest, TheCommittedHookRunsAfterEveryCommittedChangeAndNotForReads)
+{
+    SqlitePreferenceStore store(Path);
+    std::vector<int> seenCounts;
+    store.SetCommittedHook(
+        [&]
+        {
+            // The change is committed when the hook runs: a second connection already sees it.
+            SqlitePreferenceStore reader(Path);
+            seenCounts.push_back(reader.GetInt("count", -1));
+        });
+    store.SetInt("count", 1);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("record", "{}");
+    store.DeleteKey("volume");
+    store.Checkpoint();
+    store.DeleteAll();
+    EXPECT_EQ(seenCounts, (std::vector<int>{1, 1, 1, 1, 1, -1}));
+    // Reads commit nothing.
+    store.GetInt("count", 0);
+    store.HasKey("count");
+    EXPECT_EQ(seenCounts.size(), 6u);
+}
+
 TEST_F(SqlitePreferenceStoreTest, CreatesItsFolder)
 {
     const auto nested = Directory / "a/b/prefs.db";

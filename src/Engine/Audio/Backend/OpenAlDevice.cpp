@@ -5,7 +5,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,10 @@ ProcessState& State()
 // ALSA reports a missing card on stderr through its error handler before OpenAL gets to say
 // anything. OpenAL Soft loads libasound itself; loading the same library here lets us install
 // a quiet handler without linking ALSA.
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL plays through Web Audio: there is no ALSA, and nothing to load.
+void SilenceAlsa() {}
+#else
 extern "C" void QuietAlsaErrorHandler(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsa()
@@ -58,11 +64,16 @@ void SilenceAlsa()
     }
     // Kept loaded for the life of the process: OpenAL Soft shares this handle.
 }
+#endif
 
 // Whether this machine has anything a default device could open: an ALSA playback node or a
 // sound server's socket. Without one, opening the default device only fails noisily.
 bool HasSoundOutput()
 {
+#ifdef __EMSCRIPTEN__
+    // A browser always has Web Audio (it starts on the first tap).
+    return true;
+#endif
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
     {

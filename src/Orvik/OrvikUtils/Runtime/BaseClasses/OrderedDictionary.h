@@ -5,11 +5,11 @@
 #pragma once
 
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Core/ProjectedRange.h"
 #include "Orvik/OrvikUtils/Runtime/BaseClasses/DictionaryKey.h"
 
 #include <cstddef>
 #include <functional>
-#include <ranges>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -112,8 +112,14 @@ public:
     ConstIterator begin() const { return _entries.begin(); }
     ConstIterator end() const { return _entries.end(); }
 
-    auto Keys() const { return _entries | std::views::keys; }
-    auto Values() const { return _entries | std::views::values; }
+    auto Keys() const
+    {
+        return Engine::Project(_entries, [](const Entry& entry) -> const TKey& { return entry.first; });
+    }
+    auto Values() const
+    {
+        return Engine::Project(_entries, [](const Entry& entry) -> const TValue& { return entry.second; });
+    }
 
 private:
     std::size_t PositionOf(const TKey& key) const
