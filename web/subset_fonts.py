@@ -4,8 +4,13 @@ names, the debug panel) and every other character found in the game's content an
 source text. Writes each font under the same file name into --out."""
 import argparse
 import pathlib
+import re
 
 from fontTools import subset
+
+
+# A character written as an escape ("\u2699" in JSON or C++) is shown as that character.
+ESCAPE = re.compile(r"\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})")
 
 
 def characters_in(folders):
@@ -13,7 +18,9 @@ def characters_in(folders):
     for folder in folders:
         for path in pathlib.Path(folder).rglob("*"):
             if path.suffix in (".json", ".cpp", ".h") and path.is_file():
-                found.update(path.read_text(encoding="utf-8", errors="ignore"))
+                text = path.read_text(encoding="utf-8", errors="ignore")
+                found.update(text)
+                found.update(chr(int(short or long, 16)) for short, long in ESCAPE.findall(text))
     return {c for c in found if c.isprintable() or c == " "}
 
 
