@@ -1,14 +1,13 @@
 // The build's layer and module check (cmake/CheckLayers.cmake) run over small source trees:
 // a tree that keeps the order passes, and one planted include that breaks it fails the
 // check with a message naming the source, the include and the rule.
+#include "Support/Command.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -16,30 +15,10 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct CheckResult
+Testing::CommandResult RunCheck(const fs::path& tree)
 {
-    int ExitCode = -1;
-    std::string Output;
-};
-
-CheckResult RunCheck(const fs::path& tree)
-{
-    const std::string command = std::string("'") + LATTE_CMAKE_COMMAND + "' -DSOURCE_DIR='" + tree.string() +
-                                "' -P '" + LATTE_SOURCE_DIR + "/cmake/CheckLayers.cmake' 2>&1";
-    CheckResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return result;
-    }
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-    {
-        result.Output += buffer;
-    }
-    const int status = pclose(pipe);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return Testing::RunCommand(std::string("'") + LATTE_CMAKE_COMMAND + "' -DSOURCE_DIR='" + tree.string() +
+                               "' -P '" + LATTE_SOURCE_DIR + "/cmake/CheckLayers.cmake' 2>&1");
 }
 
 void WriteSource(const fs::path& tree, const std::string& file, const std::vector<std::string>& includes)
@@ -71,7 +50,7 @@ TEST(LayerCheck, TreeThatKeepsTheOrderPasses)
 {
     Testing::TemporaryDirectory tree;
     WriteOrderedTree(tree.Path());
-    const CheckResult result = RunCheck(tree.Path());
+    const Testing::CommandResult result = RunCheck(tree.Path());
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
 }
 
@@ -102,7 +81,7 @@ TEST(LayerCheck, OnePlantedIncludeFailsNamingTheIncludeAndTheRule)
         Testing::TemporaryDirectory tree;
         WriteOrderedTree(tree.Path());
         WriteSource(tree.Path(), planted.File, {planted.Included});
-        const CheckResult result = RunCheck(tree.Path());
+        const Testing::CommandResult result = RunCheck(tree.Path());
         EXPECT_NE(result.ExitCode, 0) << result.Output;
         // CMake wraps long messages; compare with the line breaks folded into spaces.
         std::string text;

@@ -19,15 +19,11 @@ struct CommandResult
     std::string ErrorOutput; // standard error
 };
 
-// `arguments` are passed through the shell; quote paths that may hold spaces.
-inline CommandResult RunGame(const std::string& arguments)
+// Runs a shell command line and collects its standard output and exit code (-1 when it could
+// not be started or did not exit).
+inline CommandResult RunCommand(const std::string& command)
 {
-    static int runs = 0;
-    const std::filesystem::path errors =
-        std::filesystem::temp_directory_path() /
-        ("latte-line-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     CommandResult result;
-    const std::string command = std::string(LATTE_GAME_BINARY) + " " + arguments + " 2>" + errors.string();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
     {
@@ -40,6 +36,18 @@ inline CommandResult RunGame(const std::string& arguments)
     }
     const int status = pclose(pipe);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// `arguments` are passed through the shell; quote paths that may hold spaces.
+inline CommandResult RunGame(const std::string& arguments)
+{
+    static int runs = 0;
+    const std::filesystem::path errors =
+        std::filesystem::temp_directory_path() /
+        ("latte-line-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    CommandResult result =
+        RunCommand(std::string(LATTE_GAME_BINARY) + " " + arguments + " 2>" + errors.string());
     std::ifstream stream(errors);
     std::stringstream text;
     text << stream.rdbuf();
