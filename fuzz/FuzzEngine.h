@@ -2,8 +2,8 @@
 // places are read from there), no start-up hooks, and an empty scene to build into.
 #pragma once
 
-#include "Engine/Runtime/Application.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Runtime/Application.h"
 #include "Engine/Runtime/SceneManager.h"
 
 #include <memory>

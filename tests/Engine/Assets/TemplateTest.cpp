@@ -382,8 +382,9 @@ TEST_F(TemplateFolderTest, AReferenceToTheWrongKindOfAssetNamesTheMemberHoldingI
 {
     Write("Audio/Levels", R"({"type": "AudioMixer"})");
     Write("Prefabs/Holder", R"({"children": [{"name": "Slot"}, {"template": "Audio/Levels"}]})");
-    EXPECT_EQ(BuildError("Prefabs/Holder"), "Prefabs/Holder.json: /children/1/template: 'Audio/Levels' is a data "
-                                            "asset, but this member needs a template");
+    EXPECT_EQ(BuildError("Prefabs/Holder"),
+              "Prefabs/Holder.json: /children/1/template: 'Audio/Levels' is a data "
+              "asset, but this member needs a template");
     EXPECT_EQ(App->Scenes().ActiveScene()->RootCount(), 0);
 }
 
