@@ -52,23 +52,31 @@ MeshBounds Mesh::Bounds() const
 void Mesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& color)
 {
     FaceNormals.push_back(FaceNormal(a, b, c));
+    StripeColors.push_back(color);
     const auto first = static_cast<std::uint32_t>(Vertices.size());
-    Vertices.push_back({a, color});
-    Vertices.push_back({b, color});
-    Vertices.push_back({c, color});
+    Vertices.push_back({a, color, 0.0f});
+    Vertices.push_back({b, color, 0.0f});
+    Vertices.push_back({c, color, 0.0f});
     Indices.insert(Indices.end(), {first, first + 1, first + 2});
 }
 
 void Mesh::AddFace(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                    const glm::vec4& color)
 {
+    AddStripedFace(a, b, c, d, 0.0f, 0.0f, color, color);
+}
+
+void Mesh::AddStripedFace(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                          float from, float to, const glm::vec4& color, const glm::vec4& stripeColor)
+{
     const glm::vec3 normal = FaceNormal(a, b, c);
     FaceNormals.insert(FaceNormals.end(), {normal, normal});
+    StripeColors.insert(StripeColors.end(), {stripeColor, stripeColor});
     const auto first = static_cast<std::uint32_t>(Vertices.size());
-    Vertices.push_back({a, color});
-    Vertices.push_back({b, color});
-    Vertices.push_back({c, color});
-    Vertices.push_back({d, color});
+    Vertices.push_back({a, color, from});
+    Vertices.push_back({b, color, to});
+    Vertices.push_back({c, color, to});
+    Vertices.push_back({d, color, from});
     Indices.insert(Indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
@@ -153,7 +161,7 @@ void Mesh::AddQuad(const glm::vec3& center, const glm::vec2& size, const glm::ve
 }
 
 void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, float step,
-                   const glm::vec4& color, const glm::vec4& stripeColor, float phase)
+                   const glm::vec4& color, const glm::vec4& stripeColor)
 {
     const float length = spline.Length();
     if (length <= 0.0f || step <= 0.0f)
@@ -163,6 +171,7 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
     // Content is refused past the stripe limit (ShapeRenderer::Validate); a belt shaped by code
     // past it draws wider stripes rather than an unbounded mesh.
     step = std::max(step, length / static_cast<float>(ContentLimits::MaxBeltStripes));
+    StripeStep = step;
     const float halfWidth = width * 0.5f;
     const glm::vec3 down{0.0f, -thickness, 0.0f};
     const auto edges = [&](float distance, glm::vec3& left, glm::vec3& right)
@@ -179,34 +188,31 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
         left = centre - side;
         right = centre + side;
     };
-    // Band k covers [phase + k * step, phase + (k + 1) * step); even bands take `color`.
-    const float shift = std::fmod(phase, 2.0f * step);
-    int band = static_cast<int>(std::floor(-shift / step));
+    // The belt is sampled a band apart; the bands themselves are cut out of these faces by
+    // distance when drawing, wherever the phase puts them.
+    const glm::vec4 sideColor = color * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+    const glm::vec4 sideStripeColor = stripeColor * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+    const int segments = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     float start = 0.0f;
     glm::vec3 left0;
     glm::vec3 right0;
     edges(0.0f, left0, right0);
-    while (start < length)
+    for (int segment = 1; segment <= segments; ++segment)
     {
-        const float end = std::min(shift + static_cast<float>(band + 1) * step, length);
+        const float end = segment == segments ? length : static_cast<float>(segment) * step;
         glm::vec3 left1;
         glm::vec3 right1;
         edges(end, left1, right1);
-        if (end > start)
+        AddStripedFace(left0, left1, right1, right0, start, end, color, stripeColor);
+        if (thickness > 0.0f)
         {
-            const glm::vec4& colour = (band % 2 == 0) ? color : stripeColor;
-            AddFace(left0, left1, right1, right0, colour);
-            if (thickness > 0.0f)
-            {
-                const glm::vec4 side = colour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-                AddFace(left0 + down, left1 + down, left1, left0, side);
-                AddFace(right0, right1, right1 + down, right0 + down, side);
-            }
+            AddStripedFace(left0 + down, left1 + down, left1, left0, start, end, sideColor, sideStripeColor);
+            AddStripedFace(right0 + down, right1 + down, right1, right0, start, end, sideColor,
+                           sideStripeColor);
         }
         left0 = left1;
         right0 = right1;
         start = end;
-        ++band;
     }
 }
 

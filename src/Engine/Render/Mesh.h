@@ -1,7 +1,8 @@
 // Triangle meshes built by code, in an object's local space: boxes, cylinders, spheres,
 // quads and belts extruded along a spline. A Mesh is a plain value owned by whoever
 // built it (usually a ShapeRenderer); the renderer shades each triangle flat from its
-// face normal, so vertices carry only a position and a colour.
+// face normal, so vertices carry only a position, a colour and, on a striped shape (a belt),
+// their distance along it.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -21,6 +22,8 @@ struct MeshVertex
 {
     glm::vec3 Position{0.0f};
     glm::vec4 Color{1.0f};
+    // Along a striped mesh: the distance from its start, which picks the band (see StripeStep).
+    float Distance = 0.0f;
 };
 
 // An axis-aligned box around a mesh's vertices; Empty for a mesh with none.
@@ -40,6 +43,13 @@ public:
     // One per triangle: the unit normal pointing out of a closed shape, so the renderer can
     // skip faces turned away from the camera; zero for a two-sided face (quads, belts).
     std::vector<glm::vec3> FaceNormals;
+    // One per triangle: the colour of its odd bands; its own colour for a face without stripes.
+    std::vector<glm::vec4> StripeColors;
+    // Striped meshes (belts): the length of each band along the vertices' Distance, 0 for none.
+    // Band k covers distances [phase + k * step, phase + (k + 1) * step); even bands take the
+    // vertices' colour, odd ones the face's stripe colour. The phase is given when drawing, so
+    // bands run along a belt without the mesh being built again.
+    float StripeStep = 0.0f;
 
     int TriangleCount() const { return static_cast<int>(Indices.size() / 3); }
     // The box around every vertex, in the mesh's local space (computed on each call).
@@ -49,6 +59,8 @@ public:
         Vertices.clear();
         Indices.clear();
         FaceNormals.clear();
+        StripeColors.clear();
+        StripeStep = 0.0f;
     }
 
     // Each builder appends to the mesh, so several shapes can share one.
@@ -63,10 +75,11 @@ public:
     void AddQuad(const glm::vec3& center, const glm::vec2& size, const glm::vec4& color);
     // A flat belt `width` wide and `thickness` deep following the spline's curve, sampled
     // every `step` local units, in the spline object's local space (put the renderer on
-    // the spline's own object). Alternating `color` and `stripeColor` bands mark each step;
-    // `phase` (a distance along the belt) shifts the bands, so a moving phase runs them forward.
+    // the spline's own object). Alternating `color` and `stripeColor` bands mark each step
+    // (StripeStep): the vertices carry their distance along the belt, so the bands are chosen
+    // when drawing and a moving phase runs them forward.
     void AddBelt(const Spline::Spline& spline, float width, float thickness, float step,
-                 const glm::vec4& color, const glm::vec4& stripeColor, float phase = 0.0f);
+                 const glm::vec4& color, const glm::vec4& stripeColor);
 
 private:
     // Faces added while set belong to a convex closed shape around this centre.
@@ -76,6 +89,9 @@ private:
     void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec4& color);
     void AddFace(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                  const glm::vec4& color);
+    // A face along a striped mesh: corners a and d lie at distance `from`, b and c at `to`.
+    void AddStripedFace(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                        float from, float to, const glm::vec4& color, const glm::vec4& stripeColor);
 };
 
 } // namespace Engine::Render

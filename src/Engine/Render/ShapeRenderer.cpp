@@ -92,6 +92,7 @@ const Mesh& ShapeRenderer::GetMesh()
     if (_meshDirty)
     {
         BuildMesh();
+        ++_meshBuilds;
         _bounds = _mesh.Bounds();
         _meshDirty = false;
     }
@@ -116,8 +117,10 @@ void ShapeRenderer::Update()
     {
         return;
     }
-    _stripePhase = std::fmod(_stripePhase + _stripeSpeed * Time::DeltaTime(), 2.0f * _beltStep);
-    _meshDirty = true;
+    // The mesh stays: the world pass cuts the bands out of it at this phase. Kept within two
+    // bands (the pattern's period) so it never loses precision.
+    const float step = !_meshDirty && _mesh.StripeStep > 0.0f ? _mesh.StripeStep : _beltStep;
+    _stripePhase = std::fmod(_stripePhase + _stripeSpeed * Time::DeltaTime(), 2.0f * step);
 }
 
 void ShapeRenderer::BuildMesh()
@@ -140,7 +143,7 @@ void ShapeRenderer::BuildMesh()
     case ShapeKind::Belt:
         if (const Spline::Spline* spline = _spline.Get())
         {
-            _mesh.AddBelt(*spline, _beltWidth, _beltThickness, _beltStep, _color, _stripeColor, _stripePhase);
+            _mesh.AddBelt(*spline, _beltWidth, _beltThickness, _beltStep, _color, _stripeColor);
         }
         break;
     }

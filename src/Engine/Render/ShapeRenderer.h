@@ -69,10 +69,14 @@ public:
     glm::mat4 LocalToWorldMatrix() const;
     // Rebuilds the mesh at its next use (after moving a belt's waypoints, say).
     void MarkMeshDirty() { _meshDirty = true; }
+    // How many times the mesh has been built; a running belt's bands do not rebuild it.
+    unsigned MeshBuilds() const { return _meshBuilds; }
     // Belt: how fast its colour bands run along it, in units a second (0: still). A belt whose
     // bands run at its cups' speed looks like it carries them.
     float StripeSpeed() const { return _stripeSpeed; }
     void SetStripeSpeed(float unitsPerSecond) { _stripeSpeed = unitsPerSecond; }
+    // Belt: the distance its bands have run, within two bands; drawn with the mesh's StripeStep.
+    float StripePhase() const { return _stripePhase; }
     // Advances the bands of a running belt; `dt` in seconds, scaled.
     void Update() override;
 
@@ -101,6 +105,7 @@ private:
     Mesh _mesh;
     MeshBounds _bounds;
     bool _meshDirty = true;
+    unsigned _meshBuilds = 0;
 };
 
 } // namespace Engine::Render

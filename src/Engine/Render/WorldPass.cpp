@@ -1,5 +1,6 @@
 #include "Engine/Render/WorldPass.h"
 
+#include "Engine/Assets/ContentLimits.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Particles/ParticleSystem.h"
 #include "Engine/Render/Camera.h"
@@ -81,6 +82,7 @@ void WorldPass::AddShapes()
         _group = _queue < 0 ? group : 0;
         _groupDepth = (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z;
         const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
+        const bool striped = mesh.StripeStep > 0.0f && mesh.StripeColors.size() * 3 >= mesh.Indices.size();
         for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += 3, ++face)
         {
             const MeshVertex& va = mesh.Vertices[mesh.Indices[i]];
@@ -123,9 +125,20 @@ void WorldPass::AddShapes()
             // One colour per triangle: the mean of its corners, lit.
             const glm::vec4 base = (va.Color + vb.Color + vc.Color) / 3.0f;
             const glm::u8vec4 color = ToBytes({glm::vec3(base) * light, base.a});
-            AddCameraTriangle(glm::vec3(_worldToCamera * glm::vec4(a, 1.0f)),
-                              glm::vec3(_worldToCamera * glm::vec4(b, 1.0f)),
-                              glm::vec3(_worldToCamera * glm::vec4(c, 1.0f)), color);
+            const glm::vec3 ca = glm::vec3(_worldToCamera * glm::vec4(a, 1.0f));
+            const glm::vec3 cb = glm::vec3(_worldToCamera * glm::vec4(b, 1.0f));
+            const glm::vec3 cc = glm::vec3(_worldToCamera * glm::vec4(c, 1.0f));
+            const glm::vec4* stripe = striped ? &mesh.StripeColors[face] : nullptr;
+            if (stripe != nullptr && *stripe != base)
+            {
+                const glm::u8vec4 stripeColor = ToBytes({glm::vec3(*stripe) * light, stripe->a});
+                AddStripedTriangle({ca, va.Distance}, {cb, vb.Distance}, {cc, vc.Distance}, color,
+                                   stripeColor, mesh.StripeStep, renderer->StripePhase());
+            }
+            else
+            {
+                AddCameraTriangle(ca, cb, cc, color);
+            }
         }
     }
 }
@@ -230,6 +243,65 @@ void WorldPass::AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const 
     {
         QueueTriangle(clipped[0], clipped[static_cast<std::size_t>(i)],
                       clipped[static_cast<std::size_t>(i + 1)], color);
+    }
+}
+
+void WorldPass::AddStripedTriangle(const StripedCorner& a, const StripedCorner& b, const StripedCorner& c,
+                                   glm::u8vec4 color, glm::u8vec4 stripeColor, float step, float phase)
+{
+    // Band k covers [phase + k * step, phase + (k + 1) * step); distance is linear over the
+    // triangle, so each band's share of it is the triangle clipped between two parallel lines.
+    const float nearest = std::min({a.Distance, b.Distance, c.Distance});
+    const float farthest = std::max({a.Distance, b.Distance, c.Distance});
+    const float firstBand = std::floor((nearest - phase) / step);
+    const float lastBand = std::floor((farthest - phase) / step);
+    if (!(lastBand - firstBand < static_cast<float>(ContentLimits::MaxBeltStripes)))
+    {
+        return; // not finite, or far more bands than any belt has
+    }
+    const auto bandColor = [&](float band)
+    { return std::fmod(std::fabs(band), 2.0f) < 0.5f ? color : stripeColor; };
+    if (firstBand == lastBand)
+    {
+        AddCameraTriangle(a.Position, b.Position, c.Position, bandColor(firstBand));
+        return;
+    }
+    // A triangle clipped by two parallel lines keeps at most five corners.
+    using Polygon = std::array<StripedCorner, 5>;
+    const auto clip = [](const Polygon& in, int count, float limit, bool keepAbove, Polygon& out)
+    {
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const StripedCorner& from = in[static_cast<std::size_t>(i)];
+            const StripedCorner& to = in[static_cast<std::size_t>((i + 1) % count)];
+            const bool fromIn = keepAbove ? from.Distance >= limit : from.Distance <= limit;
+            const bool toIn = keepAbove ? to.Distance >= limit : to.Distance <= limit;
+            if (fromIn)
+            {
+                out[static_cast<std::size_t>(kept++)] = from;
+            }
+            if (fromIn != toIn)
+            {
+                const float t = (limit - from.Distance) / (to.Distance - from.Distance);
+                out[static_cast<std::size_t>(kept++)] = {glm::mix(from.Position, to.Position, t), limit};
+            }
+        }
+        return kept;
+    };
+    const Polygon whole{a, b, c, c, c};
+    for (float band = firstBand; band <= lastBand; band += 1.0f)
+    {
+        Polygon above{};
+        Polygon piece{};
+        const int aboveCount = clip(whole, 3, phase + band * step, true, above);
+        const int count =
+            aboveCount >= 3 ? clip(above, aboveCount, phase + (band + 1.0f) * step, false, piece) : 0;
+        for (int i = 1; i + 1 < count; ++i)
+        {
+            AddCameraTriangle(piece[0].Position, piece[static_cast<std::size_t>(i)].Position,
+                              piece[static_cast<std::size_t>(i + 1)].Position, bandColor(band));
+        }
     }
 }
 

@@ -56,6 +56,14 @@ private:
     void AddParticles();
     // Clips the camera-space triangle at the near plane and queues what is left.
     void AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
+    struct StripedCorner
+    {
+        glm::vec3 Position; // camera space
+        float Distance;     // along the striped mesh
+    };
+    // Cuts a camera-space triangle of a striped mesh into its bands and adds each in its colour.
+    void AddStripedTriangle(const StripedCorner& a, const StripedCorner& b, const StripedCorner& c,
+                            glm::u8vec4 color, glm::u8vec4 stripeColor, float step, float phase);
     void QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
     glm::vec2 ToPixels(const glm::vec3& cameraPoint) const;
     void Emit(DrawList& list);

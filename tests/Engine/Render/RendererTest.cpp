@@ -355,6 +355,58 @@ TEST_F(RendererTest, ABeltFollowsItsSpline)
     EXPECT_EQ(PixelAtWorld({0.0f, -2.0f, 11.0f}), Background);
 }
 
+// The bands of a running belt move along it with every frame, by the distance run, not in
+// jumps of a band; the mesh is not built again for it.
+TEST_F(RendererTest, ARunningBeltsBandsMoveForwardFrameByFrameWithoutRebuildingItsMesh)
+{
+    Object& path = Object::Create("Path");
+    auto& spline = path.AddComponent<Engine::Spline::Spline>();
+    Engine::Spline::SplineWaypoint start;
+    start.Position = {-3.0f, -2.0f, 8.0f};
+    Engine::Spline::SplineWaypoint end;
+    end.Position = {3.0f, -2.0f, 8.0f};
+    spline.SetWaypoints({start, end});
+    auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+    belt.SetBelt(&spline, 1.0f, 0.05f, 0.5f);
+    belt.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    belt.SetStripeColor({0.0f, 1.0f, 0.0f, 1.0f});
+    constexpr float Spacing = 0.05f;
+    belt.SetStripeSpeed(Spacing / 0.04f); // one sample spacing a 0.04 s frame
+    // Which band shows at each sample along the belt's middle: true for the red ones.
+    const auto bands = [&]
+    {
+        std::vector<bool> red;
+        for (float x = -2.5f; x <= 2.5f; x += Spacing)
+        {
+            const glm::u8vec4 pixel = PixelAtWorld({x, -2.0f, 8.0f});
+            EXPECT_NE(pixel, Background);
+            red.push_back(pixel.r > pixel.g);
+        }
+        return red;
+    };
+    Run(1, 0.04f);
+    const unsigned builds = belt.MeshBuilds();
+    const std::vector<bool> first = bands();
+    ASSERT_GT(std::count(first.begin(), first.end(), true), 20);
+    ASSERT_GT(std::count(first.begin(), first.end(), false), 20);
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        Run(1, 0.04f);
+        const std::vector<bool> now = bands();
+        EXPECT_NE(now, first) << "frame " << frame;
+        // Each sample shows what the one `frame` samples behind it showed: the bands moved on by
+        // exactly what they ran. Samples on a band's edge may round either way.
+        int moved = 0;
+        int compared = 0;
+        for (std::size_t i = static_cast<std::size_t>(frame); i < now.size(); ++i, ++compared)
+        {
+            moved += now[i] == first[i - static_cast<std::size_t>(frame)] ? 1 : 0;
+        }
+        EXPECT_GE(moved, compared - 12) << "frame " << frame;
+    }
+    EXPECT_EQ(belt.MeshBuilds(), builds);
+}
+
 std::vector<glm::u8vec4> EveryPixel(const Engine::Render::Renderer& renderer)
 {
     std::vector<glm::u8vec4> pixels;

@@ -1,5 +1,5 @@
-// Belts whose colour bands run: the bands move along the belt at the belt's stripe speed,
-// in the direction of travel, and a still belt keeps its mesh. A belt's stripes are bounded:
+// Belts whose colour bands run: the mesh carries each vertex's distance along the belt and is
+// built once; running bands only move the phase they are drawn at. A belt's stripes are bounded:
 // content past the limit is refused, a belt shaped by code draws wider stripes.
 #include "Engine/Render/ShapeRenderer.h"
 #include "Engine/Assets/ContentLimits.h"
@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,49 +36,82 @@ protected:
         belt.SetStripeSpeed(stripeSpeed);
         return belt;
     }
-
-    // The colour of the band under `distance` along the belt (its top faces, in order).
-    static glm::vec4 BandAt(Engine::Render::ShapeRenderer& belt, float distance)
-    {
-        const auto& mesh = belt.GetMesh();
-        for (std::size_t v = 0; v + 3 < mesh.Vertices.size(); v += 4)
-        {
-            float nearest = mesh.Vertices[v].Position.z;
-            float farthest = nearest;
-            for (std::size_t corner = v; corner < v + 4; ++corner)
-            {
-                nearest = std::min(nearest, mesh.Vertices[corner].Position.z);
-                farthest = std::max(farthest, mesh.Vertices[corner].Position.z);
-            }
-            if (distance >= nearest && distance < farthest)
-            {
-                return mesh.Vertices[v].Color;
-            }
-        }
-        return glm::vec4(-1.0f);
-    }
 };
 
-TEST_F(ShapeRendererTest, RunningBandsMoveForwardAtTheStripeSpeed)
-{
-    auto& belt = MakeBelt(1.25f); // a quarter unit, one band, every 0.2 s
-    const glm::vec4 first = BandAt(belt, 0.1f);
-    const glm::vec4 second = BandAt(belt, 0.35f);
-    ASSERT_NE(first, second);
-    Run(5, 0.02f); // 0.1 s: the bands have run 0.125 forward
-    EXPECT_EQ(BandAt(belt, 0.2f), first) << "what was at 0.075 is now at 0.2";
-    EXPECT_EQ(BandAt(belt, 0.45f), second);
-    Run(5, 0.02f); // 0.2 s in all: one whole band
-    EXPECT_EQ(BandAt(belt, 0.35f), first);
-    EXPECT_EQ(BandAt(belt, 0.1f), second) << "a new band came in at the start";
-}
-
-TEST_F(ShapeRendererTest, AStillBeltKeepsItsBands)
+// The bands are cut out of the belt when it is drawn, by each vertex's distance along the belt:
+// wrong distances put the bands in the wrong places.
+TEST_F(ShapeRendererTest, EveryBeltVertexCarriesItsDistanceAlongTheSpline)
 {
     auto& belt = MakeBelt(0.0f);
-    const glm::vec4 first = BandAt(belt, 0.1f);
-    Run(10, 0.02f);
-    EXPECT_EQ(BandAt(belt, 0.1f), first);
+    belt.SetBelt(belt.GetObject().GetComponent<Engine::Spline::Spline>(), 0.5f, 0.05f, 0.3f);
+    const auto& mesh = belt.GetMesh();
+    EXPECT_FLOAT_EQ(mesh.StripeStep, 0.3f);
+    ASSERT_EQ(mesh.StripeColors.size(), static_cast<std::size_t>(mesh.TriangleCount()));
+    ASSERT_FALSE(mesh.Vertices.empty());
+    float farthest = 0.0f;
+    for (const auto& vertex : mesh.Vertices)
+    {
+        // The spline runs straight along z from 0 to 2.
+        EXPECT_NEAR(vertex.Distance, vertex.Position.z, 1e-4f);
+        farthest = std::max(farthest, vertex.Distance);
+    }
+    EXPECT_FLOAT_EQ(farthest, 2.0f);
+}
+
+// Running bands only move the phase they are drawn at; the mesh is built once, and again only
+// when the belt's shape or colours change.
+TEST_F(ShapeRendererTest, RunningBandsMoveThePhaseAndKeepTheMeshUntilTheShapeChanges)
+{
+    auto& belt = MakeBelt(1.25f);
+    auto& still = MakeBelt(0.0f);
+    const std::vector<Engine::Render::MeshVertex> vertices = belt.GetMesh().Vertices;
+    still.GetMesh();
+    const unsigned builds = belt.MeshBuilds();
+    ASSERT_EQ(builds, 1u);
+    Run(5, 0.02f); // 0.1 s
+    EXPECT_NEAR(belt.StripePhase(), 0.125f, 1e-5f);
+    EXPECT_EQ(still.StripePhase(), 0.0f);
+    belt.GetMesh();
+    EXPECT_EQ(belt.MeshBuilds(), builds);
+    ASSERT_EQ(belt.GetMesh().Vertices.size(), vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+    {
+        EXPECT_EQ(belt.GetMesh().Vertices[i].Position, vertices[i].Position);
+    }
+    Run(20, 0.02f); // 0.5 s in all, 0.625 run: the phase keeps within the pattern's two bands
+    EXPECT_NEAR(belt.StripePhase(), 0.125f, 1e-5f);
+
+    auto& spline = *belt.GetObject().GetComponent<Engine::Spline::Spline>();
+    const struct
+    {
+        const char* What;
+        std::function<void()> Change;
+    } changes[] = {
+        {"colour",
+         [&] {
+             belt.SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+         }},
+        {"stripe colour",
+         [&] {
+             belt.SetStripeColor({0.0f, 0.0f, 1.0f, 1.0f});
+         }},
+        {"width", [&] { belt.SetBelt(&spline, 0.8f, 0.0f, 0.25f); }},
+        {"step", [&] { belt.SetBelt(&spline, 0.8f, 0.0f, 0.4f); }},
+        {"waypoints",
+         [&]
+         {
+             spline.SetWaypoints({{glm::vec3(0.0f)}, {glm::vec3(1.0f, 0.0f, 2.0f)}});
+             belt.MarkMeshDirty();
+         }},
+    };
+    unsigned expected = belt.MeshBuilds();
+    for (const auto& change : changes)
+    {
+        change.Change();
+        Run(2, 0.02f);
+        belt.GetMesh();
+        EXPECT_EQ(belt.MeshBuilds(), ++expected) << change.What;
+    }
 }
 
 TEST_F(ShapeRendererTest, ABeltOfTooManyStripesIsRefusedAtItsEntryWithTheLimit)
