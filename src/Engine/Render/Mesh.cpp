@@ -188,8 +188,11 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
         left = centre - side;
         right = centre + side;
     };
-    // The belt is sampled a band apart; the bands themselves are cut out of these faces by
-    // distance when drawing, wherever the phase puts them.
+    // Distances are measured back from the belt's end (the end at 0, the start at -length), and
+    // the belt is sampled a band apart from there: belts that merge and run on to the same end
+    // along one spline share their last stretch, and there they get the same faces and the
+    // same bands, so either one drawn over the other looks the same. The bands themselves are
+    // cut out of these faces by distance when drawing, wherever the phase puts them.
     const glm::vec4 sideColor = color * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
     const glm::vec4 sideStripeColor = stripeColor * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
     const int segments = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
@@ -197,17 +200,19 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
     glm::vec3 left0;
     glm::vec3 right0;
     edges(0.0f, left0, right0);
-    for (int segment = 1; segment <= segments; ++segment)
+    for (int left = segments - 1; left >= 0; --left)
     {
-        const float end = segment == segments ? length : static_cast<float>(segment) * step;
+        const float end = length - static_cast<float>(left) * step;
         glm::vec3 left1;
         glm::vec3 right1;
         edges(end, left1, right1);
-        AddStripedFace(left0, left1, right1, right0, start, end, color, stripeColor);
+        const float from = start - length;
+        const float to = -static_cast<float>(left) * step;
+        AddStripedFace(left0, left1, right1, right0, from, to, color, stripeColor);
         if (thickness > 0.0f)
         {
-            AddStripedFace(left0 + down, left1 + down, left1, left0, start, end, sideColor, sideStripeColor);
-            AddStripedFace(right0 + down, right1 + down, right1, right0, start, end, sideColor,
+            AddStripedFace(left0 + down, left1 + down, left1, left0, from, to, sideColor, sideStripeColor);
+            AddStripedFace(right0 + down, right1 + down, right1, right0, from, to, sideColor,
                            sideStripeColor);
         }
         left0 = left1;

@@ -22,7 +22,8 @@ struct MeshVertex
 {
     glm::vec3 Position{0.0f};
     glm::vec4 Color{1.0f};
-    // Along a striped mesh: the distance from its start, which picks the band (see StripeStep).
+    // Along a striped mesh: the distance along it, which picks the band (see StripeStep); a
+    // belt measures it back from its end, so it runs from -length at its start to 0.
     float Distance = 0.0f;
 };
 

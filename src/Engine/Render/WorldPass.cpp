@@ -83,8 +83,16 @@ void WorldPass::AddShapes()
         _groupDepth = (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z;
         const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
         const bool striped = mesh.StripeStep > 0.0f && mesh.StripeColors.size() * 3 >= mesh.Indices.size();
-        for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += 3, ++face)
+        // A striped mesh's four-cornered faces (two triangles, one fan) are cut into bands whole,
+        // so a band's edge runs straight across the face rather than bending at its diagonal.
+        std::size_t next = 3;
+        for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += next, face += next / 3)
         {
+            const bool quad = striped && i + 5 < mesh.Indices.size() &&
+                              mesh.Indices[i + 3] == mesh.Indices[i] &&
+                              mesh.Indices[i + 4] == mesh.Indices[i + 2] &&
+                              mesh.StripeColors[face + 1] == mesh.StripeColors[face];
+            next = quad ? 6 : 3;
             const MeshVertex& va = mesh.Vertices[mesh.Indices[i]];
             const MeshVertex& vb = mesh.Vertices[mesh.Indices[i + 1]];
             const MeshVertex& vc = mesh.Vertices[mesh.Indices[i + 2]];
@@ -128,16 +136,29 @@ void WorldPass::AddShapes()
             const glm::vec3 ca = glm::vec3(_worldToCamera * glm::vec4(a, 1.0f));
             const glm::vec3 cb = glm::vec3(_worldToCamera * glm::vec4(b, 1.0f));
             const glm::vec3 cc = glm::vec3(_worldToCamera * glm::vec4(c, 1.0f));
+            const glm::vec3 cd = quad
+                                     ? glm::vec3(_worldToCamera * localToWorld *
+                                                 glm::vec4(mesh.Vertices[mesh.Indices[i + 5]].Position, 1.0f))
+                                     : cc;
             const glm::vec4* stripe = striped ? &mesh.StripeColors[face] : nullptr;
             if (stripe != nullptr && *stripe != base)
             {
                 const glm::u8vec4 stripeColor = ToBytes({glm::vec3(*stripe) * light, stripe->a});
-                AddStripedTriangle({ca, va.Distance}, {cb, vb.Distance}, {cc, vc.Distance}, color,
-                                   stripeColor, mesh.StripeStep, renderer->StripePhase());
+                const std::array<StripedCorner, 4> corners{
+                    {{ca, va.Distance},
+                     {cb, vb.Distance},
+                     {cc, vc.Distance},
+                     {cd, quad ? mesh.Vertices[mesh.Indices[i + 5]].Distance : vc.Distance}}};
+                AddStripedPolygon(corners, quad ? 4 : 3, color, stripeColor, mesh.StripeStep,
+                                  renderer->StripePhase());
             }
             else
             {
                 AddCameraTriangle(ca, cb, cc, color);
+                if (quad)
+                {
+                    AddCameraTriangle(ca, cc, cd, color);
+                }
             }
         }
     }
@@ -246,13 +267,18 @@ void WorldPass::AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const 
     }
 }
 
-void WorldPass::AddStripedTriangle(const StripedCorner& a, const StripedCorner& b, const StripedCorner& c,
-                                   glm::u8vec4 color, glm::u8vec4 stripeColor, float step, float phase)
+void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, int count, glm::u8vec4 color,
+                                  glm::u8vec4 stripeColor, float step, float phase)
 {
-    // Band k covers [phase + k * step, phase + (k + 1) * step); distance is linear over the
-    // triangle, so each band's share of it is the triangle clipped between two parallel lines.
-    const float nearest = std::min({a.Distance, b.Distance, c.Distance});
-    const float farthest = std::max({a.Distance, b.Distance, c.Distance});
+    // Band k covers [phase + k * step, phase + (k + 1) * step); each band's share of the face
+    // is the face clipped between two of those distances.
+    float nearest = corners[0].Distance;
+    float farthest = nearest;
+    for (int i = 1; i < count; ++i)
+    {
+        nearest = std::min(nearest, corners[static_cast<std::size_t>(i)].Distance);
+        farthest = std::max(farthest, corners[static_cast<std::size_t>(i)].Distance);
+    }
     const float firstBand = std::floor((nearest - phase) / step);
     const float lastBand = std::floor((farthest - phase) / step);
     if (!(lastBand - firstBand < static_cast<float>(ContentLimits::MaxBeltStripes)))
@@ -261,20 +287,28 @@ void WorldPass::AddStripedTriangle(const StripedCorner& a, const StripedCorner& 
     }
     const auto bandColor = [&](float band)
     { return std::fmod(std::fabs(band), 2.0f) < 0.5f ? color : stripeColor; };
+    // Four corners clipped by two parallel lines keep at most six.
+    using Polygon = std::array<StripedCorner, 6>;
+    const auto fan = [this](const auto& polygon, int size, glm::u8vec4 colour)
+    {
+        for (int i = 1; i + 1 < size; ++i)
+        {
+            AddCameraTriangle(polygon[0].Position, polygon[static_cast<std::size_t>(i)].Position,
+                              polygon[static_cast<std::size_t>(i + 1)].Position, colour);
+        }
+    };
     if (firstBand == lastBand)
     {
-        AddCameraTriangle(a.Position, b.Position, c.Position, bandColor(firstBand));
+        fan(corners, count, bandColor(firstBand));
         return;
     }
-    // A triangle clipped by two parallel lines keeps at most five corners.
-    using Polygon = std::array<StripedCorner, 5>;
-    const auto clip = [](const Polygon& in, int count, float limit, bool keepAbove, Polygon& out)
+    const auto clip = [](const auto& in, int size, float limit, bool keepAbove, Polygon& out)
     {
         int kept = 0;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < size; ++i)
         {
             const StripedCorner& from = in[static_cast<std::size_t>(i)];
-            const StripedCorner& to = in[static_cast<std::size_t>((i + 1) % count)];
+            const StripedCorner& to = in[static_cast<std::size_t>((i + 1) % size)];
             const bool fromIn = keepAbove ? from.Distance >= limit : from.Distance <= limit;
             const bool toIn = keepAbove ? to.Distance >= limit : to.Distance <= limit;
             if (fromIn)
@@ -289,19 +323,14 @@ void WorldPass::AddStripedTriangle(const StripedCorner& a, const StripedCorner& 
         }
         return kept;
     };
-    const Polygon whole{a, b, c, c, c};
     for (float band = firstBand; band <= lastBand; band += 1.0f)
     {
         Polygon above{};
         Polygon piece{};
-        const int aboveCount = clip(whole, 3, phase + band * step, true, above);
-        const int count =
+        const int aboveCount = clip(corners, count, phase + band * step, true, above);
+        const int pieceCount =
             aboveCount >= 3 ? clip(above, aboveCount, phase + (band + 1.0f) * step, false, piece) : 0;
-        for (int i = 1; i + 1 < count; ++i)
-        {
-            AddCameraTriangle(piece[0].Position, piece[static_cast<std::size_t>(i)].Position,
-                              piece[static_cast<std::size_t>(i + 1)].Position, bandColor(band));
-        }
+        fan(piece, pieceCount, bandColor(band));
     }
 }
 

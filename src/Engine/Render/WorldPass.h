@@ -14,6 +14,7 @@
 #include "Engine/Render/DrawList.h"
 #include "Engine/Render/Mesh.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -61,9 +62,10 @@ private:
         glm::vec3 Position; // camera space
         float Distance;     // along the striped mesh
     };
-    // Cuts a camera-space triangle of a striped mesh into its bands and adds each in its colour.
-    void AddStripedTriangle(const StripedCorner& a, const StripedCorner& b, const StripedCorner& c,
-                            glm::u8vec4 color, glm::u8vec4 stripeColor, float step, float phase);
+    // Cuts a camera-space face of a striped mesh (three or four corners, a fan) into its bands
+    // and adds each in its colour.
+    void AddStripedPolygon(const std::array<StripedCorner, 4>& corners, int count, glm::u8vec4 color,
+                           glm::u8vec4 stripeColor, float step, float phase);
     void QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
     glm::vec2 ToPixels(const glm::vec3& cameraPoint) const;
     void Emit(DrawList& list);

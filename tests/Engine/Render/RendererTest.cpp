@@ -546,6 +546,89 @@ TEST_F(RendererTest, AJunctionOfRunningBeltsShowsOneBeltOnTopInEveryFrame)
         << mainOnTop << " junction samples showed the main belt, " << joiningOnTop << " the joining one";
 }
 
+// Belts that merge run on to the same end along the same waypoints, one lying on the other.
+// Their shared stretch reads as one belt: both show the same bands there, frame after frame
+// while they run, so the picture is the same whichever of them is drawn on top.
+TEST_F(RendererTest, MergedBeltsShowTheSameBandsAlongTheirSharedStretchInEveryFrame)
+{
+    const auto addBelt = [](const char* name, std::vector<glm::vec3> points)
+    {
+        Object& path = Object::Create(name);
+        auto& spline = path.AddComponent<Engine::Spline::Spline>();
+        std::vector<Engine::Spline::SplineWaypoint> waypoints;
+        for (const glm::vec3& point : points)
+        {
+            Engine::Spline::SplineWaypoint waypoint;
+            waypoint.Position = point;
+            waypoints.push_back(waypoint);
+        }
+        spline.SetWaypoints(waypoints);
+        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+        belt.SetBelt(&spline, 0.7f, 0.05f, 0.3f);
+        belt.SetColor({0.18f, 0.18f, 0.2f, 1.0f});
+        belt.SetStripeColor({0.6f, 0.6f, 0.65f, 1.0f});
+        belt.SetRenderQueue(-2);
+        belt.SetStripeSpeed(1.6f);
+        return &belt;
+    };
+    // Different lengths before they meet, so their starts do not line their bands up.
+    const std::vector<glm::vec3> shared{
+        {0.0f, -2.0f, 7.0f}, {0.0f, -2.0f, 8.0f}, {0.0f, -2.0f, 10.0f}, {0.0f, -2.0f, 12.0f}};
+    std::vector<glm::vec3> straight{{0.0f, -2.0f, 4.1f}};
+    std::vector<glm::vec3> joining{{-2.3f, -2.0f, 4.6f}, {-1.1f, -2.0f, 5.9f}};
+    straight.insert(straight.end(), shared.begin(), shared.end());
+    joining.insert(joining.end(), shared.begin(), shared.end());
+    Engine::Render::ShapeRenderer* const belts[] = {addBelt("Straight", straight),
+                                                    addBelt("Joining", joining)};
+    // Past the first shared waypoint, where the joining belt has turned into line.
+    std::vector<glm::vec3> stretch;
+    for (float z = 8.1f; z < 11.5f; z += 0.04f)
+    {
+        for (const float x : {-0.25f, 0.0f, 0.25f})
+        {
+            stretch.push_back({x, -2.0f, z});
+        }
+    }
+    const auto pixels = [&]
+    {
+        std::vector<glm::u8vec4> drawn;
+        for (const glm::vec3& point : stretch)
+        {
+            drawn.push_back(PixelAtWorld(point));
+        }
+        return drawn;
+    };
+    std::vector<glm::u8vec4> previous;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        Run(1);
+        const std::vector<glm::u8vec4> both = pixels();
+        ASSERT_EQ(std::count(both.begin(), both.end(), Background), 0);
+        EXPECT_NE(both, previous) << "the bands run";
+        previous = both;
+        // The same frame again with only one belt or the other drawn.
+        for (Engine::Render::ShapeRenderer* alone : belts)
+        {
+            for (Engine::Render::ShapeRenderer* belt : belts)
+            {
+                belt->SetEnabled(belt == alone);
+            }
+            Renderer->RenderFrame();
+            const std::vector<glm::u8vec4> one = pixels();
+            int differing = 0;
+            for (std::size_t i = 0; i < one.size(); ++i)
+            {
+                differing += one[i] != both[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << "frame " << frame << ", " << alone->GetObject().Name() << " alone";
+        }
+        for (Engine::Render::ShapeRenderer* belt : belts)
+        {
+            belt->SetEnabled(true);
+        }
+    }
+}
+
 TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
 {
     for (int i = 0; i < 20; ++i)

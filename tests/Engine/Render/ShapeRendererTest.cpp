@@ -48,14 +48,11 @@ TEST_F(ShapeRendererTest, EveryBeltVertexCarriesItsDistanceAlongTheSpline)
     EXPECT_FLOAT_EQ(mesh.StripeStep, 0.3f);
     ASSERT_EQ(mesh.StripeColors.size(), static_cast<std::size_t>(mesh.TriangleCount()));
     ASSERT_FALSE(mesh.Vertices.empty());
-    float farthest = 0.0f;
     for (const auto& vertex : mesh.Vertices)
     {
-        // The spline runs straight along z from 0 to 2.
-        EXPECT_NEAR(vertex.Distance, vertex.Position.z, 1e-4f);
-        farthest = std::max(farthest, vertex.Distance);
+        // The spline runs straight along z from 0 to 2; distances count back from its end.
+        EXPECT_NEAR(vertex.Distance, vertex.Position.z - 2.0f, 1e-4f);
     }
-    EXPECT_FLOAT_EQ(farthest, 2.0f);
 }
 
 // Running bands only move the phase they are drawn at; the mesh is built once, and again only
