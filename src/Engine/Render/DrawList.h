@@ -29,6 +29,9 @@ struct DrawCommand
     std::uint32_t IndexCount = 0;
     // Optional clip rectangle in pixels (x, y, width, height); width < 0 means none.
     glm::vec4 Clip{0.0f, 0.0f, -1.0f, 0.0f};
+    // Draw opaque single-coloured triangles with smooth edges where the device fills them
+    // itself (the software device); others draw as they would anyway.
+    bool Smooth = false;
 };
 
 class DrawList

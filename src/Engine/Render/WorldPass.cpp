@@ -43,7 +43,8 @@ const std::array<glm::vec2, DiscSides>& DiscCorners()
 void WorldPass::Build(const Camera& camera, int width, int height, DrawList& list)
 {
     _vertices.clear();
-    _order.clear();
+    _triangles.clear();
+    _groups.clear();
     _width = static_cast<float>(width);
     _height = static_cast<float>(height);
     _worldToCamera = camera.WorldToCameraMatrix();
@@ -62,14 +63,12 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
 
 void WorldPass::AddShapes()
 {
-    std::uint32_t group = 0;
     for (ShapeRenderer* renderer : ShapeRenderer::Enabled())
     {
         if (!renderer->IsActiveAndEnabled())
         {
             continue;
         }
-        _queue = renderer->RenderQueue();
         const Mesh& mesh = renderer->GetMesh();
         const glm::mat4 localToWorld = renderer->LocalToWorldMatrix();
         if (OutsideView(localToWorld, renderer->LocalBounds()))
@@ -78,9 +77,14 @@ void WorldPass::AddShapes()
             continue;
         }
         const MeshBounds& bounds = renderer->LocalBounds();
-        ++group;
-        _group = _queue < 0 ? group : 0;
-        _groupDepth = (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z;
+        // The faces of one closed convex shape never overlap once those turned away are
+        // skipped, so they need no order among themselves; two-sided faces (a belt's) do.
+        const bool twoSided = std::find(mesh.FaceNormals.begin(), mesh.FaceNormals.end(), glm::vec3(0.0f)) !=
+                                  mesh.FaceNormals.end() ||
+                              mesh.FaceNormals.size() * 3 < mesh.Indices.size();
+        BeginGroup(renderer->RenderQueue(),
+                   (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z,
+                   twoSided);
         const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
         const bool striped = mesh.StripeStep > 0.0f && mesh.StripeColors.size() * 3 >= mesh.Indices.size();
         // A striped mesh's four-cornered faces (two triangles, one fan) are cut into bands whole,
@@ -161,6 +165,28 @@ void WorldPass::AddShapes()
                 }
             }
         }
+        EndGroup();
+    }
+}
+
+void WorldPass::BeginGroup(int queue, float depth, bool sortFaces)
+{
+    Group group;
+    group.Queue = queue;
+    group.Depth = depth;
+    group.Index = static_cast<std::uint32_t>(_groups.size());
+    group.First = static_cast<std::uint32_t>(_triangles.size());
+    group.SortFaces = sortFaces;
+    _groups.push_back(group);
+}
+
+void WorldPass::EndGroup()
+{
+    Group& group = _groups.back();
+    group.End = static_cast<std::uint32_t>(_triangles.size());
+    if (group.End == group.First)
+    {
+        _groups.pop_back();
     }
 }
 
@@ -194,8 +220,6 @@ bool WorldPass::OutsideView(const glm::mat4& localToWorld, const MeshBounds& bou
 void WorldPass::AddParticles()
 {
     const auto& corners = DiscCorners();
-    _queue = 0;
-    _group = 0;
     for (Particles::ParticleSystem* system : Particles::ParticleSystem::Enabled())
     {
         if (!system->IsActiveAndEnabled())
@@ -211,12 +235,14 @@ void WorldPass::AddParticles()
                 continue;
             }
             const glm::u8vec4 color = ToBytes(particle.Color);
+            BeginGroup(0, centre.z, false); // a flat disc facing the camera
             for (int i = 0; i < DiscSides; ++i)
             {
                 const glm::vec2 p0 = corners[static_cast<std::size_t>(i)] * radius;
                 const glm::vec2 p1 = corners[static_cast<std::size_t>((i + 1) % DiscSides)] * radius;
                 QueueTriangle(centre, centre + glm::vec3(p1, 0.0f), centre + glm::vec3(p0, 0.0f), color);
             }
+            EndGroup();
         }
     }
 }
@@ -349,45 +375,151 @@ void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
     _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
     const float depth = (a.z + b.z + c.z) / 3.0f;
-    _order.push_back({_queue, _group != 0 ? _groupDepth : depth, _group, depth, first});
+    _triangles.push_back({depth, first});
+    Group& group = _groups.back();
+    group.Min = glm::min(group.Min, glm::min(a, glm::min(b, c)));
+    group.Max = glm::max(group.Max, glm::max(a, glm::max(b, c)));
+}
+
+void WorldPass::FormClusters()
+{
+    // Renderers whose boxes (around what they queued, in camera space) overlap, in one queue of
+    // standing things, may stand in one another (a band around a bin, a cup's handle): no order of
+    // them whole is right there, so their triangles are sorted together, one by one. A sweep
+    // along x over the boxes finds the overlaps; a union-find joins them.
+    const auto count = static_cast<std::uint32_t>(_groups.size());
+    _clusterOf.resize(count);
+    _byLeft.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        _clusterOf[i] = i;
+        _byLeft[i] = i;
+    }
+    const auto root = [this](std::uint32_t i)
+    {
+        while (_clusterOf[i] != i)
+        {
+            i = _clusterOf[i] = _clusterOf[_clusterOf[i]];
+        }
+        return i;
+    };
+    std::sort(_byLeft.begin(), _byLeft.end(),
+              [this](std::uint32_t x, std::uint32_t y) { return _groups[x].Min.x < _groups[y].Min.x; });
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const Group& a = _groups[_byLeft[i]];
+        if (a.Queue < 0)
+        {
+            continue; // flat layers are drawn whole
+        }
+        for (std::uint32_t j = i + 1; j < count && _groups[_byLeft[j]].Min.x <= a.Max.x; ++j)
+        {
+            const Group& b = _groups[_byLeft[j]];
+            if (b.Queue == a.Queue && a.Min.y <= b.Max.y && b.Min.y <= a.Max.y && a.Min.z <= b.Max.z &&
+                b.Min.z <= a.Max.z)
+            {
+                const std::uint32_t ra = root(_byLeft[i]);
+                const std::uint32_t rb = root(_byLeft[j]);
+                _clusterOf[std::max(ra, rb)] = std::min(ra, rb);
+            }
+        }
+    }
+    // A cluster of several is placed by the middle of the box around them all; a lone renderer
+    // by its centre.
+    _clusterMin.assign(count, glm::vec3(0.0f));
+    _clusterMax.assign(count, glm::vec3(0.0f));
+    _clusterSize.assign(count, 0);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::uint32_t r = root(i);
+        _groups[i].Cluster = r;
+        _clusterMin[r] = _clusterSize[r] == 0 ? _groups[i].Min : glm::min(_clusterMin[r], _groups[i].Min);
+        _clusterMax[r] = _clusterSize[r] == 0 ? _groups[i].Max : glm::max(_clusterMax[r], _groups[i].Max);
+        ++_clusterSize[r];
+    }
+    for (Group& group : _groups)
+    {
+        const std::uint32_t r = group.Cluster;
+        group.ClusterDepth = _clusterSize[r] > 1 ? (_clusterMin[r].z + _clusterMax[r].z) * 0.5f : group.Depth;
+    }
 }
 
 void WorldPass::Emit(DrawList& list)
 {
     list.Clear();
-    // Lower queues first, then far first (a flat layer's renderers whole, by their depths);
-    // equal depths keep the order they were queued in.
-    std::sort(_order.begin(), _order.end(),
-              [](const SortKey& x, const SortKey& y)
+    FormClusters();
+    // Lower queues first, then far first, each renderer (or particle) whole, or each cluster of
+    // renderers standing in one another; equal depths keep the order they were queued in. Sorting
+    // renderers rather than their triangles keeps a large shape's faces from painting over a
+    // small one beside it, and sorts a few hundred keys instead of thousands.
+    std::sort(_groups.begin(), _groups.end(),
+              [](const Group& x, const Group& y)
               {
                   if (x.Queue != y.Queue)
                   {
                       return x.Queue < y.Queue;
                   }
-                  if (x.GroupDepth != y.GroupDepth)
+                  if (x.ClusterDepth != y.ClusterDepth)
                   {
-                      return x.GroupDepth > y.GroupDepth;
+                      return x.ClusterDepth > y.ClusterDepth;
                   }
-                  if (x.Group != y.Group)
+                  if (x.Cluster != y.Cluster)
                   {
-                      return x.Group < y.Group;
+                      return x.Cluster < y.Cluster;
                   }
-                  return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex);
+                  return x.Index < y.Index;
               });
-    for (const SortKey& key : _order)
+    const auto farFirst = [](const TriangleKey& x, const TriangleKey& y)
+    { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); };
+    const auto emit = [&](const TriangleKey& key)
     {
-        const auto first = static_cast<std::uint32_t>(list.Vertices.size());
+        const auto firstVertex = static_cast<std::uint32_t>(list.Vertices.size());
         list.Vertices.push_back(_vertices[key.FirstVertex]);
         list.Vertices.push_back(_vertices[key.FirstVertex + 1]);
         list.Vertices.push_back(_vertices[key.FirstVertex + 2]);
-        list.Indices.push_back(first);
-        list.Indices.push_back(first + 1);
-        list.Indices.push_back(first + 2);
+        list.Indices.push_back(firstVertex);
+        list.Indices.push_back(firstVertex + 1);
+        list.Indices.push_back(firstVertex + 2);
+    };
+    for (std::size_t g = 0; g < _groups.size();)
+    {
+        std::size_t end = g + 1;
+        while (end < _groups.size() && _groups[end].Cluster == _groups[g].Cluster)
+        {
+            ++end;
+        }
+        if (end - g == 1)
+        {
+            const Group& group = _groups[g];
+            const auto first = _triangles.begin() + group.First;
+            const auto last = _triangles.begin() + group.End;
+            if (group.SortFaces)
+            {
+                // Within a renderer of two-sided faces, far faces first.
+                std::sort(first, last, farFirst);
+            }
+            std::for_each(first, last, emit);
+        }
+        else
+        {
+            _clustered.clear();
+            for (std::size_t member = g; member < end; ++member)
+            {
+                _clustered.insert(_clustered.end(), _triangles.begin() + _groups[member].First,
+                                  _triangles.begin() + _groups[member].End);
+            }
+            std::sort(_clustered.begin(), _clustered.end(), farFirst);
+            std::for_each(_clustered.begin(), _clustered.end(), emit);
+        }
+        g = end;
     }
     if (!list.Indices.empty())
     {
-        list.Commands.push_back(
-            {nullptr, 0, static_cast<std::uint32_t>(list.Indices.size()), {0.0f, 0.0f, -1.0f, 0.0f}});
+        list.Commands.push_back({nullptr,
+                                 0,
+                                 static_cast<std::uint32_t>(list.Indices.size()),
+                                 {0.0f, 0.0f, -1.0f, 0.0f},
+                                 _smoothEdges});
     }
 }
 

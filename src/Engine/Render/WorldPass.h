@@ -1,12 +1,13 @@
 // Turns the world seen by a camera into 2D triangles for the renderer: every enabled
 // ShapeRenderer's mesh, flat-shaded by one directional light, and every live particle
 // as a camera-facing disc; a renderer whose bounds lie outside the view is left out before
-// any of its triangles is transformed, and the rest are clipped at the near plane and sorted back to front
-// (the painter's algorithm, by each triangle's mean depth) within each renderer's queue: lower queues (a
-// table top under the things on it) are drawn first, whatever the depths. The queues below zero are flat
-// layers (belts, pads on the counter): each renderer there is drawn whole, in the order of its centre's
-// depth, so layers lying almost flat on one another (a belt joining another, a hub on its pad) never
-// interleave nor swap from frame to frame. The pass owns its buffers and reuses them frame to frame, so a
+// any of its triangles is transformed, and the rest are clipped at the near plane and sorted back to
+// front (the painter's algorithm) within each renderer's queue: lower queues (a table top under the
+// things on it) are drawn first, whatever the depths. Within a queue each renderer is drawn whole, in
+// the order of its centre's depth, so shapes lying almost flat on one another (a belt joining another,
+// a hub on its pad) never interleave nor swap from frame to frame; a renderer's own two-sided faces (a
+// belt's) are drawn far ones first, a closed shape's as they come. A running belt's bands are cut out
+// of its faces here, at its phase. The pass owns its buffers and reuses them frame to frame, so a
 // steady scene builds without allocating.
 #pragma once
 
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Engine
@@ -33,28 +35,48 @@ public:
     const glm::vec3& LightDirection() const { return _lightDirection; }
     void SetLightDirection(const glm::vec3& direction) { _lightDirection = glm::normalize(direction); }
 
+    // Whether the world's edges are drawn smooth where the device can (the software device
+    // supersamples them); on by default.
+    bool SmoothEdges() const { return _smoothEdges; }
+    void SetSmoothEdges(bool smooth) { _smoothEdges = smooth; }
+
     // Replaces `list` with the world as `camera` sees it on a target of width x height pixels.
     void Build(const Camera& camera, int width, int height, DrawList& list);
 
     // Triangles in the last build, after culling and clipping.
-    int TriangleCount() const { return static_cast<int>(_order.size()); }
+    int TriangleCount() const { return static_cast<int>(_triangles.size()); }
     // Shape renderers left out of the last build because their bounds lie outside the view.
     int CulledCount() const { return _culled; }
 
 private:
-    struct SortKey
+    struct TriangleKey
     {
-        int Queue;
-        float GroupDepth;    // the renderer's depth in a flat layer, else the triangle's own
-        std::uint32_t Group; // the renderer in a flat layer, else 0
-        float Depth;
+        float Depth; // the mean of its corners'
         std::uint32_t FirstVertex;
+    };
+    // A renderer's (or a particle's) triangles, drawn together.
+    struct Group
+    {
+        int Queue = 0;
+        float Depth = 0.0f; // of its centre
+        std::uint32_t Index = 0;
+        std::uint32_t First = 0; // in _triangles
+        std::uint32_t End = 0;
+        bool SortFaces = false; // far faces first within it
+        // The box around its queued corners, in camera space.
+        glm::vec3 Min{std::numeric_limits<float>::max()};
+        glm::vec3 Max{std::numeric_limits<float>::lowest()};
+        std::uint32_t Cluster = 0; // the group standing for the renderers overlapping it
+        float ClusterDepth = 0.0f;
     };
 
     void AddShapes();
     // True when the box `bounds` (local space) lies wholly outside the camera's view.
     bool OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const;
     void AddParticles();
+    void BeginGroup(int queue, float depth, bool sortFaces);
+    void EndGroup();
+    void FormClusters();
     // Clips the camera-space triangle at the near plane and queues what is left.
     void AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
     struct StripedCorner
@@ -72,6 +94,7 @@ private:
 
     glm::vec3 _lightDirection = glm::normalize(glm::vec3(-0.3f, -1.0f, 0.6f));
     float _ambient = 0.55f;
+    bool _smoothEdges = true;
 
     // Per-build state.
     glm::mat4 _worldToCamera{1.0f};
@@ -80,16 +103,21 @@ private:
     glm::vec3 _cameraForward{0.0f, 0.0f, 1.0f};
     bool _orthographic = false;
     float _near = 0.3f;
-    int _queue = 0;           // of the renderer being added
-    std::uint32_t _group = 0; // of the renderer being added, when drawn whole
-    float _groupDepth = 0.0f;
     int _culled = 0;
     float _far = 1000.0f;
     float _width = 0.0f;
     float _height = 0.0f;
 
     std::vector<Vertex> _vertices; // three per queued triangle, in pixels
-    std::vector<SortKey> _order;
+    std::vector<TriangleKey> _triangles;
+    std::vector<Group> _groups;
+    // Scratch for clustering and sorting, kept frame to frame.
+    std::vector<std::uint32_t> _clusterOf;
+    std::vector<std::uint32_t> _byLeft;
+    std::vector<glm::vec3> _clusterMin;
+    std::vector<glm::vec3> _clusterMax;
+    std::vector<std::uint32_t> _clusterSize;
+    std::vector<TriangleKey> _clustered;
 };
 
 } // namespace Engine::Render

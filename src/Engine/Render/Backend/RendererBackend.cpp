@@ -254,7 +254,7 @@ void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& co
     {
         if (run == Run::Spans)
         {
-            FillRun(*target, list, indices, first, end, command.Clip);
+            FillRun(*target, list, indices, first, end, command.Clip, command.Smooth);
             return;
         }
         SDL_SetRenderDrawBlendMode(_renderer, run == Run::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -284,7 +284,7 @@ void RendererBackend::DrawUntextured(const DrawList& list, const DrawCommand& co
 }
 
 void RendererBackend::FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices,
-                              std::uint32_t first, std::uint32_t end, const glm::vec4& clip)
+                              std::uint32_t first, std::uint32_t end, const glm::vec4& clip, bool smooth)
 {
     // SDL queues its draws; what it was given before this run must land first.
     SDL_RenderFlush(_renderer);
@@ -294,13 +294,29 @@ void RendererBackend::FillRun(SDL_Surface& target, const DrawList& list, const s
                                          : whole;
     const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
     const Vertex* vertices = list.Vertices.data();
+    if (smooth)
+    {
+        _samples.Begin(target, area);
+    }
     for (std::uint32_t triangle = first; triangle < end; ++triangle)
     {
         const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
         const glm::u8vec4 color = vertices[corner[0]].Color;
-        FillTriangle(target, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
-                     vertices[corner[2]].Position,
-                     SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a));
+        const Uint32 pixel = SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a);
+        if (smooth)
+        {
+            _samples.Fill(vertices[corner[0]].Position, vertices[corner[1]].Position,
+                          vertices[corner[2]].Position, pixel);
+        }
+        else
+        {
+            FillTriangle(target, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
+                         vertices[corner[2]].Position, pixel);
+        }
+    }
+    if (smooth)
+    {
+        _samples.Resolve();
     }
     if (locked)
     {

@@ -4,6 +4,7 @@
 // flat-shaded world is filled in by our span fill. Private to Engine/Render; the Renderer owns one.
 #pragma once
 
+#include "Engine/Render/Backend/SurfaceTriangleFill.h"
 #include "Engine/Render/DrawList.h"
 
 #include <SDL.h>
@@ -58,9 +59,10 @@ private:
     SDL_Texture* Upload(const Texture& texture);
     void KeepFrame();
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
-    // Fills triangles [first, end) of `indices` into the off-screen surface, within `clip`.
+    // Fills triangles [first, end) of `indices` into the off-screen surface, within `clip`;
+    // `smooth`: through the sample buffer, with smooth edges.
     void FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices, std::uint32_t first,
-                 std::uint32_t end, const glm::vec4& clip);
+                 std::uint32_t end, const glm::vec4& clip, bool smooth);
 
     SDL_Renderer* _renderer;
     SDL_Surface* _surface;
@@ -69,6 +71,7 @@ private:
     bool _keepFrames = false;
     SDL_Surface* _kept = nullptr; // the last frame read back from a GPU
     std::unordered_map<std::uint64_t, CachedTexture> _textures;
+    SampleBuffer _samples; // for smooth runs, kept for its buffers
 };
 
 } // namespace Engine::Render

@@ -2,11 +2,19 @@
 // off-screen renderer draws the world's opaque flat-shaded triangles this way: SDL's software
 // fill tests every pixel of a triangle's bounding box, which for the counter's big triangles
 // costs several times the pixels they cover. Private to Engine/Render.
+//
+// SampleBuffer draws the same triangles with smooth edges: four samples a pixel, on a rotated
+// grid, each filled as a span per sample row and averaged into the surface when a run of
+// triangles ends. Edges shared by two triangles show no seam (every sample belongs to exactly one
+// of them, as with whole pixels), which blending each triangle's edge coverage could not promise.
 #pragma once
 
 #include <SDL.h>
 
 #include "Engine/Core/Math.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Engine::Render
 {
@@ -17,5 +25,41 @@ namespace Engine::Render
 // non-finite triangles fill nothing. The surface must be locked if SDL says it must be.
 void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::vec2 b, glm::vec2 c,
                   Uint32 pixel);
+
+class SampleBuffer
+{
+public:
+    // Where sample k (of four) lies within its pixel, from the pixel's top-left corner: one in
+    // each quarter of the rows and of the columns, so a nearly level or upright edge still
+    // gets five steps of coverage.
+    static constexpr float SampleX[4] = {0.375f, 0.875f, 0.125f, 0.625f};
+    static constexpr float SampleY[4] = {0.125f, 0.375f, 0.625f, 0.875f};
+
+    // Starts a run of triangles into `surface` (32 bits a pixel, locked if it must be) within
+    // `clip`. The samples of a pixel start as its colour in the surface when a triangle first
+    // reaches it.
+    void Begin(SDL_Surface& surface, const SDL_Rect& clip);
+    // Writes `pixel` to every sample inside the triangle, by the same edge rule as FillTriangle.
+    void Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel);
+    // Writes the mean of each reached pixel's samples into the surface and ends the run.
+    void Resolve();
+
+private:
+    // Makes the samples of columns [first, end) of `row` hold the surface's pixels, keeping the
+    // row's reached columns one range.
+    void Reach(int row, int first, int end);
+
+    SDL_Surface* _surface = nullptr;
+    int _clipLeft = 0;
+    int _clipTop = 0;
+    int _clipRight = 0;
+    int _clipBottom = 0;
+    int _width = 0;                      // of the surface
+    std::vector<std::uint32_t> _samples; // four rows of samples a pixel row, sample k in row 4y + k
+    std::vector<int> _reachedFirst;      // per pixel row: the columns reached, first..end
+    std::vector<int> _reachedEnd;
+    int _firstRow = 0; // the rows reached in this run
+    int _endRow = 0;
+};
 
 } // namespace Engine::Render
