@@ -629,6 +629,74 @@ TEST_F(RendererTest, MergedBeltsShowTheSameBandsAlongTheirSharedStretchInEveryFr
     }
 }
 
+// In memory the world's edges are supersampled: along a box's outline the pixels blend its
+// colours with what lies behind, and everywhere else the picture is the one drawn hard.
+TEST_F(RendererTest, TheWorldsEdgesAreSmoothAndEverythingElseAsDrawnHard)
+{
+    AddBox({0.3f, -0.2f, 8.0f}, {0.9f, 0.2f, 0.1f, 1.0f}, glm::vec3(2.0f))
+        .GetTransform()
+        .SetRotation(glm::quat(glm::radians(glm::vec3(20.0f, 35.0f, 10.0f))));
+    ASSERT_TRUE(Renderer->World().SmoothEdges()) << "on by default";
+    Renderer->World().SetSmoothEdges(false);
+    Run(1);
+    const std::vector<glm::u8vec4> hard = EveryPixel(*Renderer);
+    Renderer->World().SetSmoothEdges(true);
+    Run(1);
+    const std::vector<glm::u8vec4> smooth = EveryPixel(*Renderer);
+    int edges = 0;
+    int blended = 0;
+    int wrong = 0;
+    for (int y = 2; y + 2 < Height; ++y)
+    {
+        for (int x = 2; x + 2 < Width; ++x)
+        {
+            const auto at = [&](int dx, int dy)
+            { return hard[static_cast<std::size_t>((y + dy) * Width + x + dx)]; };
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+            {
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    edge = edge || at(dx, dy) != at(0, 0);
+                }
+            }
+            const glm::u8vec4 pixel = smooth[static_cast<std::size_t>(y * Width + x)];
+            if (!edge)
+            {
+                wrong += pixel != at(0, 0) ? 1 : 0;
+                continue;
+            }
+            ++edges;
+            // Between the colours either side of the edge.
+            bool between = true;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                int low = 255;
+                int high = 0;
+                // A corner or a sliver of a face may reach into a pixel without holding any
+                // pixel centre near it: the colours are those within two pixels.
+                for (int dy = -2; dy <= 2; ++dy)
+                {
+                    for (int dx = -2; dx <= 2; ++dx)
+                    {
+                        low = std::min(low, int(at(dx, dy)[channel]));
+                        high = std::max(high, int(at(dx, dy)[channel]));
+                    }
+                }
+                between = between && pixel[channel] + 1 >= low && pixel[channel] <= high + 1;
+            }
+            wrong += between ? 0 : 1;
+            blended += pixel != at(-1, 0) && pixel != at(1, 0) && pixel != at(0, -1) && pixel != at(0, 1) &&
+                               pixel != at(0, 0)
+                           ? 1
+                           : 0;
+        }
+    }
+    ASSERT_GT(edges, 200);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(blended, edges / 4) << "of " << edges << " edge pixels";
+}
+
 TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
 {
     for (int i = 0; i < 20; ++i)

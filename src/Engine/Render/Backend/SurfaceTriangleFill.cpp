@@ -66,67 +66,16 @@ void SampleBuffer::Begin(SDL_Surface& surface, const SDL_Rect& clip)
     _clipTop = std::max(clip.y, 0);
     _clipRight = std::min(clip.x + clip.w, surface.w);
     _clipBottom = std::min(clip.y + clip.h, surface.h);
-    const auto samples = static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h) * 4;
-    if (_width != surface.w || _samples.size() != samples)
+    const auto pixels = static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h);
+    if (_width != surface.w || _state.size() != pixels)
     {
         _width = surface.w;
-        _samples.assign(samples, 0);
-        _reachedFirst.assign(static_cast<std::size_t>(surface.h), 0);
-        _reachedEnd.assign(static_cast<std::size_t>(surface.h), 0);
-    }
-    _firstRow = 0;
-    _endRow = 0;
-}
-
-void SampleBuffer::Reach(int row, int first, int end)
-{
-    const auto* line = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(_surface->pixels) +
-                                                       static_cast<std::ptrdiff_t>(row) * _surface->pitch);
-    std::uint32_t* samples =
-        _samples.data() + static_cast<std::size_t>(row) * 4 * static_cast<std::size_t>(_width);
-    const auto width = static_cast<std::size_t>(_width);
-    const auto seed = [&](int from, int to)
-    {
-        for (int x = from; x < to; ++x)
-        {
-            const Uint32 pixel = line[x];
-            const auto column = static_cast<std::size_t>(x);
-            samples[column] = pixel;
-            samples[width + column] = pixel;
-            samples[2 * width + column] = pixel;
-            samples[3 * width + column] = pixel;
-        }
-    };
-    int& reachedFirst = _reachedFirst[static_cast<std::size_t>(row)];
-    int& reachedEnd = _reachedEnd[static_cast<std::size_t>(row)];
-    if (reachedFirst >= reachedEnd)
-    {
-        seed(first, end);
-        reachedFirst = first;
-        reachedEnd = end;
-    }
-    else
-    {
-        if (first < reachedFirst)
-        {
-            seed(first, reachedFirst);
-            reachedFirst = first;
-        }
-        if (end > reachedEnd)
-        {
-            seed(reachedEnd, end);
-            reachedEnd = end;
-        }
-    }
-    if (_endRow <= _firstRow)
-    {
-        _firstRow = row;
-        _endRow = row + 1;
-    }
-    else
-    {
-        _firstRow = std::min(_firstRow, row);
-        _endRow = std::max(_endRow, row + 1);
+        _samples.assign(pixels * 4, 0);
+        _state.assign(pixels, Uniform);
+        _split.clear();
+        _split.reserve(pixels); // a pixel is listed at most once a run
+        _rowFirst.assign(static_cast<std::size_t>(surface.h), 0);
+        _rowEnd.assign(static_cast<std::size_t>(surface.h), 0);
     }
 }
 
@@ -137,22 +86,26 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel)
     {
         return;
     }
-    const auto width = static_cast<std::size_t>(_width);
     const int firstRow = std::max(_clipTop, FloorToInt(a.y));
     const int endRow = std::min(_clipBottom, CeilToInt(c.y));
+    auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
     for (int row = firstRow; row < endRow; ++row)
     {
+        // Each sample row's span: columns whose sample x lies in [left, right), for sample rows
+        // whose y lies in [a.y, c.y).
         std::array<int, 4> first{};
         std::array<int, 4> end{};
-        int reachFirst = _clipRight;
-        int reachEnd = _clipLeft;
+        int any = _clipRight;   // the first column any sample row reaches
+        int anyEnd = _clipLeft; // and the end
+        int all = _clipLeft;    // the first column every sample row reaches
+        int allEnd = _clipRight;
         for (std::size_t k = 0; k < 4; ++k)
         {
-            // Sample rows whose y lies in [a.y, c.y), columns whose x lies in [left, right).
             const float y = static_cast<float>(row) + SampleY[k];
-            first[k] = end[k] = 0;
             if (y < a.y || y >= c.y)
             {
+                first[k] = end[k] = 0;
+                all = _clipRight;
                 continue;
             }
             const float longX = CrossingAt(a, c, y);
@@ -161,26 +114,100 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel)
             const float right = middleOnLeft ? longX : shortX;
             first[k] = std::max(_clipLeft, CeilToInt(left - SampleX[k]));
             end[k] = std::min(_clipRight, CeilToInt(right - SampleX[k]));
-            if (first[k] < end[k])
+            if (first[k] >= end[k])
             {
-                reachFirst = std::min(reachFirst, first[k]);
-                reachEnd = std::max(reachEnd, end[k]);
+                all = _clipRight;
+                continue;
             }
+            any = std::min(any, first[k]);
+            anyEnd = std::max(anyEnd, end[k]);
+            all = std::max(all, first[k]);
+            allEnd = std::min(allEnd, end[k]);
         }
-        if (reachFirst >= reachEnd)
+        if (any >= anyEnd)
         {
             continue;
         }
-        Reach(row, reachFirst, reachEnd);
-        std::uint32_t* samples = _samples.data() + static_cast<std::size_t>(row) * 4 * width;
-        for (std::size_t k = 0; k < 4; ++k)
+        if (all >= allEnd)
         {
-            if (first[k] < end[k])
+            all = allEnd = anyEnd; // no column wholly covered: every one is an edge
+        }
+        auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * _surface->pitch);
+        const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(_width);
+        // Wholly covered pixels take the colour itself; any of them split before are whole again.
+        if (all < allEnd)
+        {
+            std::fill(line + all, line + allEnd, pixel);
+            const int from = std::max(all, _rowFirst[static_cast<std::size_t>(row)]);
+            const int to = std::min(allEnd, _rowEnd[static_cast<std::size_t>(row)]);
+            for (int x = from; x < to; ++x)
             {
-                std::fill(samples + k * width + static_cast<std::size_t>(first[k]),
-                          samples + k * width + static_cast<std::size_t>(end[k]), pixel);
+                std::uint8_t& state = _state[rowStart + static_cast<std::size_t>(x)];
+                if (state == Split)
+                {
+                    state = Listed;
+                }
             }
         }
+        // The edges: each pixel takes the colour in the samples the triangle covers.
+        const auto edge = [&](int from, int to)
+        {
+            for (int x = from; x < to; ++x)
+            {
+                unsigned mask = 0;
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    mask |= (x >= first[k] && x < end[k] ? 1u : 0u) << k;
+                }
+                if (mask == 0)
+                {
+                    continue;
+                }
+                const std::size_t index = rowStart + static_cast<std::size_t>(x);
+                std::uint8_t& state = _state[index];
+                if (mask == 0xFu)
+                {
+                    line[x] = pixel;
+                    if (state == Split)
+                    {
+                        state = Listed;
+                    }
+                    continue;
+                }
+                std::uint32_t* samples = _samples.data() + index * 4;
+                if (state != Split)
+                {
+                    // Split it: its four samples start as its colour.
+                    samples[0] = samples[1] = samples[2] = samples[3] = line[x];
+                    if (state == Uniform)
+                    {
+                        _split.push_back(static_cast<std::uint32_t>(index));
+                    }
+                    state = Split;
+                    int& rowFirst = _rowFirst[static_cast<std::size_t>(row)];
+                    int& rowEnd = _rowEnd[static_cast<std::size_t>(row)];
+                    if (rowFirst >= rowEnd)
+                    {
+                        rowFirst = x;
+                        rowEnd = x + 1;
+                    }
+                    else
+                    {
+                        rowFirst = std::min(rowFirst, x);
+                        rowEnd = std::max(rowEnd, x + 1);
+                    }
+                }
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    if ((mask & (1u << k)) != 0)
+                    {
+                        samples[k] = pixel;
+                    }
+                }
+            }
+        };
+        edge(any, all);
+        edge(allEnd, anyEnd);
     }
 }
 
@@ -190,33 +217,30 @@ void SampleBuffer::Resolve()
     {
         return;
     }
+    auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
     const auto width = static_cast<std::size_t>(_width);
-    for (int row = _firstRow; row < _endRow; ++row)
+    for (const std::uint32_t index : _split)
     {
-        int& first = _reachedFirst[static_cast<std::size_t>(row)];
-        int& end = _reachedEnd[static_cast<std::size_t>(row)];
-        auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(_surface->pixels) +
-                                               static_cast<std::ptrdiff_t>(row) * _surface->pitch);
-        const std::uint32_t* samples = _samples.data() + static_cast<std::size_t>(row) * 4 * width;
-        for (int x = first; x < end; ++x)
+        std::uint8_t& state = _state[index];
+        if (state == Split)
         {
-            const auto column = static_cast<std::size_t>(x);
-            const std::uint32_t s0 = samples[column];
-            const std::uint32_t s1 = samples[width + column];
-            const std::uint32_t s2 = samples[2 * width + column];
-            const std::uint32_t s3 = samples[3 * width + column];
+            const std::uint32_t* samples = _samples.data() + static_cast<std::size_t>(index) * 4;
             // Every byte is a channel, whatever the format: two channels a word, summed and rounded.
             constexpr std::uint32_t Low = 0x00FF00FFu;
-            const std::uint32_t even = (s0 & Low) + (s1 & Low) + (s2 & Low) + (s3 & Low) + 0x00020002u;
-            const std::uint32_t odd =
-                ((s0 >> 8) & Low) + ((s1 >> 8) & Low) + ((s2 >> 8) & Low) + ((s3 >> 8) & Low) + 0x00020002u;
-            line[x] = ((even >> 2) & Low) | (((odd >> 2) & Low) << 8);
+            const std::uint32_t even = (samples[0] & Low) + (samples[1] & Low) + (samples[2] & Low) +
+                                       (samples[3] & Low) + 0x00020002u;
+            const std::uint32_t odd = ((samples[0] >> 8) & Low) + ((samples[1] >> 8) & Low) +
+                                      ((samples[2] >> 8) & Low) + ((samples[3] >> 8) & Low) + 0x00020002u;
+            const std::size_t row = index / width;
+            auto* line =
+                reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * _surface->pitch);
+            line[index - row * width] = ((even >> 2) & Low) | (((odd >> 2) & Low) << 8);
+            _rowFirst[row] = 0;
+            _rowEnd[row] = 0;
         }
-        first = 0;
-        end = 0;
+        state = Uniform;
     }
-    _firstRow = 0;
-    _endRow = 0;
+    _split.clear();
     _surface = nullptr;
 }
 

@@ -4,9 +4,11 @@
 // costs several times the pixels they cover. Private to Engine/Render.
 //
 // SampleBuffer draws the same triangles with smooth edges: four samples a pixel, on a rotated
-// grid, each filled as a span per sample row and averaged into the surface when a run of
-// triangles ends. Edges shared by two triangles show no seam (every sample belongs to exactly one
-// of them, as with whole pixels), which blending each triangle's edge coverage could not promise.
+// grid. A pixel a triangle covers wholly simply takes its colour, as in FillTriangle; only a pixel
+// an edge crosses is split into its four samples, and when a run of triangles ends each split
+// pixel takes the mean of its samples. Edges shared by two triangles show no seam (every sample
+// belongs to exactly one of them, as whole pixels do), which blending each triangle's edge
+// coverage over the picture could not promise; and the cost over FillTriangle is in the edges.
 #pragma once
 
 #include <SDL.h>
@@ -36,18 +38,20 @@ public:
     static constexpr float SampleY[4] = {0.125f, 0.375f, 0.625f, 0.875f};
 
     // Starts a run of triangles into `surface` (32 bits a pixel, locked if it must be) within
-    // `clip`. The samples of a pixel start as its colour in the surface when a triangle first
-    // reaches it.
+    // `clip`. A pixel's samples start as its colour in the surface when an edge first crosses it.
     void Begin(SDL_Surface& surface, const SDL_Rect& clip);
     // Writes `pixel` to every sample inside the triangle, by the same edge rule as FillTriangle.
     void Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel);
-    // Writes the mean of each reached pixel's samples into the surface and ends the run.
+    // Writes the mean of each split pixel's samples into the surface and ends the run.
     void Resolve();
 
 private:
-    // Makes the samples of columns [first, end) of `row` hold the surface's pixels, keeping the
-    // row's reached columns one range.
-    void Reach(int row, int first, int end);
+    enum : std::uint8_t
+    {
+        Uniform, // the surface holds its colour
+        Split,   // its samples hold its colours; listed in _split
+        Listed,  // whole again since it was split, but still listed
+    };
 
     SDL_Surface* _surface = nullptr;
     int _clipLeft = 0;
@@ -55,11 +59,11 @@ private:
     int _clipRight = 0;
     int _clipBottom = 0;
     int _width = 0;                      // of the surface
-    std::vector<std::uint32_t> _samples; // four rows of samples a pixel row, sample k in row 4y + k
-    std::vector<int> _reachedFirst;      // per pixel row: the columns reached, first..end
-    std::vector<int> _reachedEnd;
-    int _firstRow = 0; // the rows reached in this run
-    int _endRow = 0;
+    std::vector<std::uint32_t> _samples; // four a pixel, for the split ones
+    std::vector<std::uint8_t> _state;    // a pixel's
+    std::vector<std::uint32_t> _split;   // the pixels split in this run
+    std::vector<int> _rowFirst;          // per row: the columns split in this run, first..end
+    std::vector<int> _rowEnd;
 };
 
 } // namespace Engine::Render

@@ -1,0 +1,214 @@
+// The sample buffer's smooth edges: each pixel takes the share of its four samples a triangle
+// covers, over what the surface held; pixels wholly inside or outside keep exact colours, and
+// two triangles sharing an edge leave no seam along it.
+#include "Engine/Render/Backend/SurfaceTriangleFill.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using Engine::Render::SampleBuffer;
+
+constexpr int Size = 64;
+constexpr Uint32 Ground = 0xFF402010; // ARGB
+constexpr Uint32 White = 0xFFFFFFFF;
+
+struct SurfaceDeleter
+{
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface MakeSurface()
+{
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(surface.get(), nullptr, Ground);
+    return surface;
+}
+
+Uint32 PixelAt(const SDL_Surface& surface, int x, int y)
+{
+    return static_cast<const Uint32*>(surface.pixels)[y * (surface.pitch / 4) + x];
+}
+
+// How much of the pixel white covers over the ground, from its blue channel (0x10 to 0xFF).
+float Coverage(const SDL_Surface& surface, int x, int y)
+{
+    return static_cast<float>(static_cast<int>(PixelAt(surface, x, y) & 0xFF) - 0x10) / float(0xFF - 0x10);
+}
+
+// Which side of the edge from p to q the point lies on (positive inside a counter-clockwise
+// triangle in y-down pixels).
+float Side(glm::vec2 p, glm::vec2 q, glm::vec2 point)
+{
+    return (q.x - p.x) * (point.y - p.y) - (q.y - p.y) * (point.x - p.x);
+}
+
+// Whether the whole pixel square lies inside (1), outside (-1) or across an edge (0) of the
+// triangle, by its four corners.
+int PixelSide(const std::array<glm::vec2, 3>& triangle, int x, int y)
+{
+    const float orientation = Side(triangle[0], triangle[1], triangle[2]) > 0.0f ? 1.0f : -1.0f;
+    bool allIn = true;
+    for (int edge = 0; edge < 3; ++edge)
+    {
+        const glm::vec2 p = triangle[static_cast<std::size_t>(edge)];
+        const glm::vec2 q = triangle[static_cast<std::size_t>((edge + 1) % 3)];
+        int outside = 0;
+        for (const glm::vec2 corner :
+             {glm::vec2(x, y), glm::vec2(x + 1, y), glm::vec2(x, y + 1), glm::vec2(x + 1, y + 1)})
+        {
+            const float side = orientation * Side(p, q, corner);
+            outside += side < 0.0f ? 1 : 0;
+            allIn = allIn && side > 0.0f;
+        }
+        if (outside == 4)
+        {
+            return -1;
+        }
+    }
+    return allIn ? 1 : 0;
+}
+
+TEST(SampleBufferTest, EdgesTakeTheirCoveredShareAndWholePixelsKeepExactColours)
+{
+    const struct
+    {
+        const char* What;
+        std::array<glm::vec2, 3> Corners;
+    } cases[] = {
+        {"a large slanted triangle", {{{4.3f, 3.1f}, {58.7f, 20.4f}, {17.2f, 60.9f}}}},
+        {"a nearly level sliver", {{{2.0f, 30.2f}, {61.0f, 32.9f}, {2.5f, 33.6f}}}},
+        {"a nearly upright sliver", {{{30.1f, 2.0f}, {33.8f, 61.5f}, {31.2f, 61.0f}}}},
+        {"a small triangle inside a few pixels", {{{20.2f, 20.7f}, {23.9f, 21.1f}, {21.0f, 24.6f}}}},
+    };
+    for (const auto& sample : cases)
+    {
+        SCOPED_TRACE(sample.What);
+        Surface surface = MakeSurface();
+        SampleBuffer buffer;
+        buffer.Begin(*surface, {0, 0, Size, Size});
+        buffer.Fill(sample.Corners[0], sample.Corners[1], sample.Corners[2], White);
+        buffer.Resolve();
+        const glm::vec2 a = sample.Corners[0];
+        const glm::vec2 b = sample.Corners[1];
+        const glm::vec2 c = sample.Corners[2];
+        const float area = std::fabs(Side(a, b, c)) * 0.5f;
+        float covered = 0.0f;
+        int wrongWhole = 0;
+        int partial = 0;
+        for (int y = 0; y < Size; ++y)
+        {
+            for (int x = 0; x < Size; ++x)
+            {
+                const int side = PixelSide(sample.Corners, x, y);
+                const Uint32 pixel = PixelAt(*surface, x, y);
+                wrongWhole += (side == 1 && pixel != White) || (side == -1 && pixel != Ground) ? 1 : 0;
+                const float coverage = Coverage(*surface, x, y);
+                partial += side == 0 && coverage > 0.0f && coverage < 1.0f ? 1 : 0;
+                covered += coverage;
+            }
+        }
+        EXPECT_EQ(wrongWhole, 0);
+        EXPECT_GT(partial, 0) << "no edge pixel took a share";
+        // Four samples a pixel: each edge pixel errs by at most an eighth or so, and the errors
+        // along an edge mostly cancel.
+        EXPECT_NEAR(covered, area, 0.03f * area + 1.5f);
+    }
+}
+
+// An upright or level edge crossing a pixel a quarter at a time covers a quarter more of it each
+// step: the samples lie in different columns and rows, so no two steps look alike.
+TEST(SampleBufferTest, UprightAndLevelEdgesCoverAPixelInQuarterSteps)
+{
+    for (const float offset : {0.0f, 0.25f, 0.5f, 0.75f})
+    {
+        for (const bool upright : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(offset) + (upright ? " upright" : " level"));
+            Surface surface = MakeSurface();
+            SampleBuffer buffer;
+            buffer.Begin(*surface, {0, 0, Size, Size});
+            // A rectangle from 10 + offset to 40 along one axis, 5 to 50 along the other.
+            const float from = 10.0f + offset;
+            const auto at = [&](float along, float across)
+            { return upright ? glm::vec2(along, across) : glm::vec2(across, along); };
+            buffer.Fill(at(from, 5.0f), at(40.0f, 5.0f), at(40.0f, 50.0f), White);
+            buffer.Fill(at(from, 5.0f), at(40.0f, 50.0f), at(from, 50.0f), White);
+            buffer.Resolve();
+            const glm::ivec2 edge = upright ? glm::ivec2(10, 20) : glm::ivec2(20, 10);
+            EXPECT_NEAR(Coverage(*surface, edge.x, edge.y), 1.0f - offset, 0.01f);
+            const glm::ivec2 inside = upright ? glm::ivec2(11, 20) : glm::ivec2(20, 11);
+            EXPECT_EQ(PixelAt(*surface, inside.x, inside.y), White);
+            const glm::ivec2 outside = upright ? glm::ivec2(9, 20) : glm::ivec2(20, 9);
+            EXPECT_EQ(PixelAt(*surface, outside.x, outside.y), Ground);
+        }
+    }
+}
+
+// Blending each triangle's own edge coverage over the picture would leave the ground showing
+// through a shared edge (half of it under each half-covered pixel); samples do not.
+TEST(SampleBufferTest, TrianglesSharingAnEdgeLeaveNoSeamAndLaterRunsDrawOverEarlierOnes)
+{
+    Surface surface = MakeSurface();
+    SampleBuffer buffer;
+    const glm::vec2 a{5.3f, 6.1f};
+    const glm::vec2 b{58.2f, 9.7f};
+    const glm::vec2 c{55.6f, 57.4f};
+    const glm::vec2 d{8.9f, 52.3f};
+    buffer.Begin(*surface, {0, 0, Size, Size});
+    buffer.Fill(a, b, c, White);
+    buffer.Fill(a, c, d, White);
+    buffer.Resolve();
+    int seams = 0;
+    for (int i = 8; i < 56; ++i)
+    {
+        // Along the shared diagonal a-c, well inside the quad.
+        const glm::vec2 point = a + (c - a) * (static_cast<float>(i) / 64.0f);
+        seams += PixelAt(*surface, static_cast<int>(point.x), static_cast<int>(point.y)) != White ? 1 : 0;
+    }
+    EXPECT_EQ(seams, 0);
+
+    // A second run over part of it, in another colour: it covers the quad there, and the quad's
+    // own edges elsewhere keep their shares.
+    const Uint32 before = PixelAt(*surface, 30, static_cast<int>(std::floor(a.y + (b.y - a.y) * 0.47f)));
+    constexpr Uint32 Black = 0xFF000000;
+    buffer.Begin(*surface, {0, 0, Size, Size});
+    buffer.Fill({20.0f, 20.0f}, {40.0f, 20.0f}, {30.0f, 40.0f}, Black);
+    buffer.Resolve();
+    EXPECT_EQ(PixelAt(*surface, 30, 25), Black);
+    EXPECT_EQ(PixelAt(*surface, 30, static_cast<int>(std::floor(a.y + (b.y - a.y) * 0.47f))), before);
+    EXPECT_EQ(PixelAt(*surface, 45, 30), White);
+    EXPECT_EQ(PixelAt(*surface, 2, 2), Ground);
+}
+
+TEST(SampleBufferTest, DrawsOnlyWithinTheClip)
+{
+    Surface surface = MakeSurface();
+    SampleBuffer buffer;
+    buffer.Begin(*surface, {16, 16, 32, 32});
+    buffer.Fill({-10.0f, -10.0f}, {80.0f, -10.0f}, {-10.0f, 80.0f}, White);
+    buffer.Resolve();
+    for (int y = 0; y < Size; ++y)
+    {
+        for (int x = 0; x < Size; ++x)
+        {
+            const bool inClip = x >= 16 && x < 48 && y >= 16 && y < 48;
+            if (!inClip)
+            {
+                ASSERT_EQ(PixelAt(*surface, x, y), Ground) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(PixelAt(*surface, 20, 20), White);
+}
+
+} // namespace
