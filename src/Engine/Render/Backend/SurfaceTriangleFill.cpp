@@ -89,6 +89,12 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel)
     const int firstRow = std::max(_clipTop, FloorToInt(a.y));
     const int endRow = std::min(_clipBottom, CeilToInt(c.y));
     auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
+    // x along each edge per unit of y, once: four sample rows a row would otherwise divide eight times.
+    const auto slope = [](glm::vec2 top, glm::vec2 bottom)
+    { return bottom.y > top.y ? (bottom.x - top.x) / (bottom.y - top.y) : 0.0f; };
+    const float longSlope = slope(a, c);
+    const float upperSlope = slope(a, b);
+    const float lowerSlope = slope(b, c);
     for (int row = firstRow; row < endRow; ++row)
     {
         // Each sample row's span: columns whose sample x lies in [left, right), for sample rows
@@ -108,8 +114,8 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel)
                 all = _clipRight;
                 continue;
             }
-            const float longX = CrossingAt(a, c, y);
-            const float shortX = y < b.y ? CrossingAt(a, b, y) : CrossingAt(b, c, y);
+            const float longX = a.x + (y - a.y) * longSlope;
+            const float shortX = y < b.y ? a.x + (y - a.y) * upperSlope : b.x + (y - b.y) * lowerSlope;
             const float left = middleOnLeft ? shortX : longX;
             const float right = middleOnLeft ? longX : shortX;
             first[k] = std::max(_clipLeft, CeilToInt(left - SampleX[k]));
@@ -149,60 +155,43 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel)
                 }
             }
         }
-        // The edges: each pixel takes the colour in the samples the triangle covers.
+        // The edges: no pixel there is wholly covered (some sample row ends short of it), so each
+        // is split, and then each sample row's span writes its samples.
+        std::uint32_t* const rowSamples = _samples.data() + rowStart * 4;
         const auto edge = [&](int from, int to)
         {
+            if (from >= to)
+            {
+                return;
+            }
             for (int x = from; x < to; ++x)
             {
-                unsigned mask = 0;
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    mask |= (x >= first[k] && x < end[k] ? 1u : 0u) << k;
-                }
-                if (mask == 0)
-                {
-                    continue;
-                }
                 const std::size_t index = rowStart + static_cast<std::size_t>(x);
-                std::uint8_t& state = _state[index];
-                if (mask == 0xFu)
-                {
-                    line[x] = pixel;
-                    if (state == Split)
-                    {
-                        state = Listed;
-                    }
-                    continue;
-                }
-                std::uint32_t* samples = _samples.data() + index * 4;
+                const std::uint8_t state = _state[index];
                 if (state != Split)
                 {
-                    // Split it: its four samples start as its colour.
-                    samples[0] = samples[1] = samples[2] = samples[3] = line[x];
+                    // Its four samples start as its colour.
+                    std::uint32_t* samples = rowSamples + static_cast<std::size_t>(x) * 4;
+                    const Uint32 colour = line[x];
+                    samples[0] = samples[1] = samples[2] = samples[3] = colour;
                     if (state == Uniform)
                     {
                         _split.push_back(static_cast<std::uint32_t>(index));
                     }
-                    state = Split;
-                    int& rowFirst = _rowFirst[static_cast<std::size_t>(row)];
-                    int& rowEnd = _rowEnd[static_cast<std::size_t>(row)];
-                    if (rowFirst >= rowEnd)
-                    {
-                        rowFirst = x;
-                        rowEnd = x + 1;
-                    }
-                    else
-                    {
-                        rowFirst = std::min(rowFirst, x);
-                        rowEnd = std::max(rowEnd, x + 1);
-                    }
+                    _state[index] = Split;
                 }
-                for (std::size_t k = 0; k < 4; ++k)
+            }
+            int& rowFirst = _rowFirst[static_cast<std::size_t>(row)];
+            int& rowEnd = _rowEnd[static_cast<std::size_t>(row)];
+            rowFirst = rowFirst >= rowEnd ? from : std::min(rowFirst, from);
+            rowEnd = std::max(rowEnd, to);
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const int spanFirst = std::max(first[k], from);
+                const int spanEnd = std::min(end[k], to);
+                for (int x = spanFirst; x < spanEnd; ++x)
                 {
-                    if ((mask & (1u << k)) != 0)
-                    {
-                        samples[k] = pixel;
-                    }
+                    rowSamples[static_cast<std::size_t>(x) * 4 + k] = pixel;
                 }
             }
         };
