@@ -174,6 +174,7 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
     StripeStep = step;
     const float halfWidth = width * 0.5f;
     const glm::vec3 down{0.0f, -thickness, 0.0f};
+    glm::vec3 lastDirection{0.0f};
     const auto edges = [&](float distance, glm::vec3& left, glm::vec3& right)
     {
         const float d = std::clamp(distance, 0.0f, length);
@@ -183,6 +184,11 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
         glm::vec3 direction = ahead - behind;
         direction.y = 0.0f;
         direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.0f, 0.0f, 1.0f);
+        if (lastDirection != glm::vec3(0.0f))
+        {
+            Turning += std::acos(std::clamp(glm::dot(lastDirection, direction), -1.0f, 1.0f));
+        }
+        lastDirection = direction;
         const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), direction) * halfWidth;
         const glm::vec3 centre = spline.LocalPositionAt(d);
         left = centre - side;

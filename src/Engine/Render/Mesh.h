@@ -51,6 +51,9 @@ public:
     // vertices' colour, odd ones the face's stripe colour. The phase is given when drawing, so
     // bands run along a belt without the mesh being built again.
     float StripeStep = 0.0f;
+    // A belt's: how far it turns along its length, in radians all told. Where belts merge, the
+    // straighter one is laid over the others, so the belt running on reads as one.
+    float Turning = 0.0f;
 
     int TriangleCount() const { return static_cast<int>(Indices.size() / 3); }
     // The box around every vertex, in the mesh's local space (computed on each call).
@@ -62,6 +65,7 @@ public:
         FaceNormals.clear();
         StripeColors.clear();
         StripeStep = 0.0f;
+        Turning = 0.0f;
     }
 
     // Each builder appends to the mesh, so several shapes can share one.

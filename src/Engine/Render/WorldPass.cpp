@@ -85,6 +85,11 @@ void WorldPass::AddShapes()
         BeginGroup(renderer->RenderQueue(),
                    (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z,
                    twoSided);
+        if (renderer->RenderQueue() < 0 && mesh.StripeStep > 0.0f)
+        {
+            _groups.back().Belt = true;
+            _groups.back().Turning = mesh.Turning;
+        }
         const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
         const bool striped = mesh.StripeStep > 0.0f && mesh.StripeColors.size() * 3 >= mesh.Indices.size();
         // A striped mesh's four-cornered faces (two triangles, one fan) are cut into bands whole,
@@ -458,6 +463,16 @@ void WorldPass::Emit(DrawList& list)
                   if (x.Queue != y.Queue)
                   {
                       return x.Queue < y.Queue;
+                  }
+                  // Belts lying flat go down first, the most turning lowest: where they merge,
+                  // the one running straight on lies over those that turn into it.
+                  if (x.Belt != y.Belt)
+                  {
+                      return x.Belt;
+                  }
+                  if (x.Belt && x.Turning != y.Turning)
+                  {
+                      return x.Turning > y.Turning;
                   }
                   if (x.ClusterDepth != y.ClusterDepth)
                   {

@@ -5,8 +5,11 @@
 // front (the painter's algorithm) within each renderer's queue: lower queues (a table top under the
 // things on it) are drawn first, whatever the depths. Within a queue each renderer is drawn whole, in
 // the order of its centre's depth, so shapes lying almost flat on one another (a belt joining another,
-// a hub on its pad) never interleave nor swap from frame to frame; a renderer's own two-sided faces (a
-// belt's) are drawn far ones first, a closed shape's as they come. A running belt's bands are cut out
+// a hub on its pad) never interleave nor swap from frame to frame; belts in a flat layer go down
+// before its other shapes, the straightest last, so where belts merge the one running on lies over
+// those turning into it. Renderers standing in one another (their boxes overlap) are sorted
+// together triangle by triangle. A renderer's own two-sided faces (a belt's) are drawn far ones
+// first, a closed shape's as they come. A running belt's bands are cut out
 // of its faces here, at its phase. The pass owns its buffers and reuses them frame to frame, so a
 // steady scene builds without allocating.
 #pragma once
@@ -63,6 +66,8 @@ private:
         std::uint32_t First = 0; // in _triangles
         std::uint32_t End = 0;
         bool SortFaces = false; // far faces first within it
+        bool Belt = false;      // a striped mesh in a flat layer: laid by Turning, not by depth
+        float Turning = 0.0f;
         // The box around its queued corners, in camera space.
         glm::vec3 Min{std::numeric_limits<float>::max()};
         glm::vec3 Max{std::numeric_limits<float>::lowest()};

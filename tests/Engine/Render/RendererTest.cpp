@@ -547,9 +547,10 @@ TEST_F(RendererTest, AJunctionOfRunningBeltsShowsOneBeltOnTopInEveryFrame)
 }
 
 // Belts that merge run on to the same end along the same waypoints, one lying on the other.
-// Their shared stretch reads as one belt: both show the same bands there, frame after frame
-// while they run, so the picture is the same whichever of them is drawn on top.
-TEST_F(RendererTest, MergedBeltsShowTheSameBandsAlongTheirSharedStretchInEveryFrame)
+// The junction reads as one belt, frame after frame while they run: the one running straight on
+// lies over the one turning into it, and along their shared stretch both show the same bands,
+// so the picture there is the same whichever of them is drawn on top.
+TEST_F(RendererTest, MergedBeltsReadAsOneBeltAtTheJunctionAndAlongTheirSharedStretchInEveryFrame)
 {
     const auto addBelt = [](const char* name, std::vector<glm::vec3> points)
     {
@@ -571,11 +572,12 @@ TEST_F(RendererTest, MergedBeltsShowTheSameBandsAlongTheirSharedStretchInEveryFr
         belt.SetStripeSpeed(1.6f);
         return &belt;
     };
-    // Different lengths before they meet, so their starts do not line their bands up.
+    // Different lengths before they meet, so their starts do not line their bands up; the
+    // joining belt reaches nearer the camera, so by their depths alone it would lie on top.
     const std::vector<glm::vec3> shared{
         {0.0f, -2.0f, 7.0f}, {0.0f, -2.0f, 8.0f}, {0.0f, -2.0f, 10.0f}, {0.0f, -2.0f, 12.0f}};
-    std::vector<glm::vec3> straight{{0.0f, -2.0f, 4.1f}};
-    std::vector<glm::vec3> joining{{-2.3f, -2.0f, 4.6f}, {-1.1f, -2.0f, 5.9f}};
+    std::vector<glm::vec3> straight{{0.0f, -2.0f, 5.0f}};
+    std::vector<glm::vec3> joining{{-2.3f, -2.0f, 3.0f}, {-1.1f, -2.0f, 5.9f}};
     straight.insert(straight.end(), shared.begin(), shared.end());
     joining.insert(joining.end(), shared.begin(), shared.end());
     Engine::Render::ShapeRenderer* const belts[] = {addBelt("Straight", straight),
@@ -589,20 +591,39 @@ TEST_F(RendererTest, MergedBeltsShowTheSameBandsAlongTheirSharedStretchInEveryFr
             stretch.push_back({x, -2.0f, z});
         }
     }
-    const auto pixels = [&]
+    // Where the joining belt turns in over the straight one, within the straight one's sides.
+    std::vector<glm::vec3> junction;
+    for (float z = 6.0f; z < 8.1f; z += 0.04f)
+    {
+        for (const float x : {-0.2f, 0.0f, 0.2f})
+        {
+            junction.push_back({x, -2.0f, z});
+        }
+    }
+    const auto pixels = [&](const std::vector<glm::vec3>& points)
     {
         std::vector<glm::u8vec4> drawn;
-        for (const glm::vec3& point : stretch)
+        for (const glm::vec3& point : points)
         {
             drawn.push_back(PixelAtWorld(point));
         }
         return drawn;
     };
+    const auto differing = [](const std::vector<glm::u8vec4>& x, const std::vector<glm::u8vec4>& y)
+    {
+        int count = 0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+        {
+            count += x[i] != y[i] ? 1 : 0;
+        }
+        return count;
+    };
     std::vector<glm::u8vec4> previous;
     for (int frame = 0; frame < 8; ++frame)
     {
         Run(1);
-        const std::vector<glm::u8vec4> both = pixels();
+        const std::vector<glm::u8vec4> both = pixels(stretch);
+        const std::vector<glm::u8vec4> bothAtTheJunction = pixels(junction);
         ASSERT_EQ(std::count(both.begin(), both.end(), Background), 0);
         EXPECT_NE(both, previous) << "the bands run";
         previous = both;
@@ -614,13 +635,13 @@ TEST_F(RendererTest, MergedBeltsShowTheSameBandsAlongTheirSharedStretchInEveryFr
                 belt->SetEnabled(belt == alone);
             }
             Renderer->RenderFrame();
-            const std::vector<glm::u8vec4> one = pixels();
-            int differing = 0;
-            for (std::size_t i = 0; i < one.size(); ++i)
+            EXPECT_EQ(differing(pixels(stretch), both), 0)
+                << "frame " << frame << ", " << alone->GetObject().Name() << " alone";
+            if (alone == belts[0])
             {
-                differing += one[i] != both[i] ? 1 : 0;
+                EXPECT_EQ(differing(pixels(junction), bothAtTheJunction), 0)
+                    << "frame " << frame << ": the junction shows the straight belt";
             }
-            EXPECT_EQ(differing, 0) << "frame " << frame << ", " << alone->GetObject().Name() << " alone";
         }
         for (Engine::Render::ShapeRenderer* belt : belts)
         {
