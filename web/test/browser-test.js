@@ -20,8 +20,10 @@ const outDir = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), "latte-l
 const screenshotMoment = "5";
 const seed = "17"; // the same random choices in the page and the native picture
 // The page draws with WebGL, the native picture with the software renderer: edges and text
-// are smoothed differently, the content and layout are the same.
-const tolerance = { meanDifference: 2, farShare: 0.01 };
+// are smoothed differently, the content and layout are the same. No 24-pixel square may differ
+// much more than smoothing does (about 27 of 255 at a cup's rim): a word or icon left out
+// differs by 65 or more there.
+const tolerance = { meanDifference: 2, farShare: 0.01, worstTileDifference: 45 };
 
 let failures = 0;
 function check(condition, what) {
@@ -94,9 +96,11 @@ async function main() {
                               "--seed", seed],
                  { stdio: "ignore" });
     const difference = comparePictures(decodePng(fs.readFileSync(pagePng)), decodePng(fs.readFileSync(nativePng)));
-    check(difference.meanDifference <= tolerance.meanDifference && difference.farShare <= tolerance.farShare,
+    check(difference.meanDifference <= tolerance.meanDifference && difference.farShare <= tolerance.farShare &&
+            difference.worstTileDifference <= tolerance.worstTileDifference,
           `the page's picture matches the native one (mean difference ${difference.meanDifference.toFixed(2)} of 255, ` +
-          `${(difference.farShare * 100).toFixed(2)} % of pixels far apart)`);
+          `${(difference.farShare * 100).toFixed(2)} % of pixels far apart, worst square ` +
+            `${difference.worstTileDifference.toFixed(1)} at ${difference.worstTileAt.join(",")})`);
 
     // 5. Two tabs: the second one plays but says that it saves nothing.
     const first = await openPage(browser, server.url);
