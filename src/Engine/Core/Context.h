@@ -2,8 +2,9 @@
 // the component hooks, the scenes objects are created in, the screen's size, its clocks and
 // random stream, the services of the modules above Core (physics, tweens, input, assets),
 // looked up by their type so that Core names none of them, and its rosters (the renderer's
-// cameras, shapes and canvases; the sinks, recorders and devices a run installs). The Application is the only
-// Context, and exactly one is current at a time; code above the engine's runtime module asks the Application.
+// cameras, shapes and canvases; the sinks, recorders and devices a run installs). The
+// Application is the only Context, and exactly one is current at a time; code above the
+// engine's runtime module asks the Application.
 // What the engine keeps process-wide instead (what static initialisers register, what a
 // platform library holds once per process) is named with its reason in one list, which a
 // scan of the engine's sources checks: tests/Engine/Core/ContextTest.cpp.
