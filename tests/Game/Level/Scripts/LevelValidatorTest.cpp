@@ -148,34 +148,33 @@ INSTANTIATE_TEST_SUITE_P(
             "PathWithoutSpline: path 'Loose' has no spline; name one in SplinePath or put a Spline on "
             "the path's object"},
         BrokenLevel{
-            "EveryPathAConnection", SpawnType::Random, 2, Severity::Unplayable,
+            "EveryPathAConnection", SpawnType::Random, 2, Severity::Broken,
             "/children/1/children/0/overrides/Path/Type",
             "EveryPathAConnection: the Random spawn rule places cups on Entry paths, but every active "
             "path is a Connection; make at least one path's Type Entry"},
         BrokenLevel{
-            "Sound", SpawnType::InOrder, 2, Severity::Unplayable,
-            "/children/1/children/1/overrides/Path/Type",
+            "Sound", SpawnType::InOrder, 2, Severity::Broken, "/children/1/children/1/overrides/Path/Type",
             "Sound: path 'Left' is a Connection, but the InOrder spawn rule places cups at the start of "
             "every path, Connection paths too; make it Entry, or spawn at Random"},
         BrokenLevel{
-            "Sound", SpawnType::Simultaneously, 2, Severity::Unplayable,
+            "Sound", SpawnType::Simultaneously, 2, Severity::Broken,
             "/children/1/children/1/overrides/Path/Type",
             "Sound: path 'Left' is a Connection, but the Simultaneously spawn rule places cups at the "
             "start of every path, Connection paths too; make it Entry, or spawn at Random"},
-        BrokenLevel{"NoPaths", SpawnType::Simultaneously, 2, Severity::Unplayable, "/children",
+        BrokenLevel{"NoPaths", SpawnType::Simultaneously, 2, Severity::Broken, "/children",
                     "NoPaths: the level has no active path, so its Simultaneously spawn rule has nowhere to "
                     "place a cup; add an Entry path"},
         BrokenLevel{
-            "Sound", SpawnType::Random, 3, Severity::Unplayable, "/children/0",
+            "Sound", SpawnType::Random, 3, Severity::Broken, "/children/0",
             "Sound: the catalogue asks for 3 deliveries, but the CpiManager has 2 customers; give it "
             "at least 3, one per delivery (the value comes from Prefabs/Queue.json; override it here)"},
         BrokenLevel{
-            "OneCustomer", SpawnType::Random, 2, Severity::Unplayable,
+            "OneCustomer", SpawnType::Random, 2, Severity::Broken,
             "/children/0/overrides/CpiManager/Customers",
             "OneCustomer: the catalogue asks for 2 deliveries, but the CpiManager has 1 customer; give "
             "it at least 2, one per delivery"},
         BrokenLevel{
-            "NoLevelBehaviour", SpawnType::Random, 2, Severity::Unplayable, "/components",
+            "NoLevelBehaviour", SpawnType::Random, 2, Severity::Broken, "/components",
             "NoLevelBehaviour: a level's root must carry a GameSpecificLevelBehaviour, through which "
             "the level manager starts the level; add {\"type\": \"GameSpecificLevelBehaviour\"} to its "
             "components"},
@@ -186,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "TwoQueues: the level holds 2 CpiManagers, but the game serves one queue per level; keep "
                     "one"},
         BrokenLevel{
-            "Sound", std::nullopt, 0, Severity::Unplayable, "",
+            "Sound", std::nullopt, 0, Severity::Broken, "",
             "Sound: the level catalogue has no entry for it, so it has no spawn interval, spawn rule or "
             "target; add one to _levelSpecifications of the catalogue, or remove this file"}),
     [](const ::testing::TestParamInfo<BrokenLevel>& testInfo)
@@ -223,14 +222,14 @@ TEST_F(LevelValidatorTest, ALevelNoCupCanWinIsRefusedWithThePlaceToFix)
         const char* Text; // how the finding starts, after the level's name
     };
     const Case cases[] = {
-        {"NoExit", Severity::Unplayable, "/children", "the level has no exit trigger"},
-        {"ExitOffTheRoute", Severity::Unplayable, "/children/1/children/0",
+        {"NoExit", Severity::Broken, "/children", "the level has no exit trigger"},
+        {"ExitOffTheRoute", Severity::Broken, "/children/1/children/0",
          "no route from Entry path 'Main' reaches the exit trigger"},
-        {"SwitchOffItsPath", Severity::Unplayable, "/children/1/children/0/overrides/Path/waypointTypes/1",
+        {"SwitchOffItsPath", Severity::Broken, "/children/1/children/0/overrides/Path/waypointTypes/1",
          "path 'Main' holds its cups at waypoint 1 (0, 0, 0), but no zone lies there"},
-        {"SwitchOffItsPath", Severity::Unplayable, "/children/2",
+        {"SwitchOffItsPath", Severity::Broken, "/children/2",
          "zone 'Turn' lies over no path's waiting point"},
-        {"SwitchLeadingNowhere", Severity::Unplayable, "/children/2",
+        {"SwitchLeadingNowhere", Severity::Broken, "/children/2",
          "switch zone 'Turn' offers the direction (-1, 0, 0) (button 'Left') to cups of path 'Main', but "
          "none "
          "of its ConnectedPaths starts that way"},
