@@ -5,9 +5,14 @@
 #include "Game/Level/Scripts/LevelValidator.h"
 
 #include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/Template.h"
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Log/Log.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/OrvikLevelBehaviourBase.h"
 #include "Support/EngineFixture.h"
 #include "Support/TemporaryDirectory.h"
 
@@ -18,6 +23,18 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace
+{
+
+// A level behaviour of the studio's kind that is not the game's own.
+class OtherLevelBehaviour : public Orvik::OrvikGameCycle::Runtime::Scripts::OrvikLevelBehaviourBase
+{
+};
+
+} // namespace
+
+LATTE_REGISTER_COMPONENT(OtherLevelBehaviour)
 
 namespace
 {
@@ -200,6 +217,37 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The one finding the game plays on with: a root whose level behaviour is another than the
+// game's. The level manager starts it all the same, so the load only warns; the check refuses it.
+TEST_F(LevelValidatorTest, ARootWithAnotherLevelBehaviourFailsTheCheckButLoadsWithAWarning)
+{
+    const LevelConfiguration catalogue = CatalogueFor("OtherLevelBehaviour", SpawnType::Random, 2);
+    const Engine::Template& level = App->Assets().GetTemplate("Levels/OtherLevelBehaviour");
+    const std::vector<LevelFinding> findings = FindProblems("OtherLevelBehaviour", &catalogue);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].Kind, Severity::Unplayable);
+    EXPECT_EQ(findings[0].Pointer, "/components");
+    EXPECT_EQ(findings[0].Text.rfind(
+                  "OtherLevelBehaviour: a level's root must carry a GameSpecificLevelBehaviour", 0),
+              0u);
+    try
+    {
+        LevelValidator::Check(App->Assets(), level, &catalogue, *App->Scenes().ActiveScene());
+        ADD_FAILURE() << "the check passed";
+    }
+    catch (const Engine::AssetException& error)
+    {
+        EXPECT_EQ(std::string(error.what()), findings[0].Message());
+    }
+
+    Engine::LogCapture log;
+    Engine::Object& root =
+        LevelValidator::Load(App->Assets(), level, &catalogue, nullptr, *App->Scenes().ActiveScene());
+    EXPECT_NE(root.GetComponent<OtherLevelBehaviour>(), nullptr);
+    EXPECT_EQ(ObjectsInScene(), 1u);
+    EXPECT_EQ(log.Count("The level will not play as authored: " + findings[0].Message()), 1);
+}
 
 TEST_F(LevelValidatorTest, WithoutACatalogueOnlyTheLayoutIsChecked)
 {
