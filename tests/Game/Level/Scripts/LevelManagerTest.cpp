@@ -399,7 +399,6 @@ TEST_F(LevelManagerTest, WhatTheAssetCheckRefusesTheLoadRefusesWithTheSameMessag
         TearDown();
         Store.DeleteAll();
         Log.Clear();
-        Analytics.Clear();
         for (const auto& file : fs::directory_iterator(_assets.Path()))
         {
             fs::remove_all(file.path());
