@@ -88,9 +88,6 @@ const std::vector<ProcessWide> Named = {
     {"Render/Camera.cpp", "cameras", "the renderer's cameras"},
     {"Render/ShapeRenderer.cpp", "renderers", "the renderer's shapes"},
     {"Render/CanvasDrawSource.cpp", "sources", "the renderer's canvases"},
-    {"Render/Backend/RendererBackend.cpp", "backends", "the renderer's backends"},
-    {"Render/Texture.cpp", "nextId", "the renderer's texture ids"},
-    {"Render/Texture.cpp", "destroyedIds", "the renderer's texture ids"},
 };
 
 // A static or namespace-scope variable that is not const: a function-local or member

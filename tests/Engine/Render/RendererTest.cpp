@@ -518,7 +518,8 @@ TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
 
 TEST(OffscreenRendererTest, RefusesAnEmptySurface)
 {
-    EXPECT_THROW(Engine::Render::Renderer::CreateOffscreen(0, 10), Engine::ArgumentException);
+    EXPECT_THROW(std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(0, 10)),
+                 Engine::ArgumentException);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// Names a texture held by a render device (RenderDevice.h).
+#pragma once
+
+#include <cstdint>
+
+namespace Engine::Render
+{
+
+// A texture a device holds, by slot and that slot's generation; the default handle names none.
+struct TextureHandle
+{
+    std::uint32_t Index = 0;
+    std::uint32_t Generation = 0; // 0: no texture
+
+    explicit operator bool() const { return Generation != 0; }
+    bool operator==(const TextureHandle&) const = default;
+};
+
+} // namespace Engine::Render
