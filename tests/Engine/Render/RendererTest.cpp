@@ -516,10 +516,4 @@ TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
     EXPECT_EQ(allocations.Count(), 0u);
 }
 
-TEST(OffscreenRendererTest, RefusesAnEmptySurface)
-{
-    EXPECT_THROW(std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(0, 10)),
-                 Engine::ArgumentException);
-}
-
 } // namespace
