@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Render/DrawList.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/Texture.h"
 
@@ -186,7 +187,8 @@ inline void ExpectTextureCopies(Engine::Render::RenderDevice& a, Engine::Render:
     EXPECT_EQ(b.TextureCount(), heldByB);
 }
 
-// Every kind of command a frame holds, within 240x240 pixels at the top left.
+// Every kind of command a frame holds, within 240x240 pixels at the top left, and two meshes
+// drawn as items in the lower half.
 class DeviceScene
 {
 public:
@@ -228,8 +230,35 @@ public:
         }
         list.Commands.push_back({nullptr, static_cast<std::uint32_t>(list.Indices.size()), 3, NoClip});
         list.Indices.insert(list.Indices.end(), {first, first + 1, first + 2});
-        DrawFrame(device, list);
+
+        // Meshes as items, below the flat part: a lit box turned to show three faces, and a sphere.
+        Engine::Render::Mesh box;
+        box.AddBox(glm::vec3(0.0f), glm::vec3(1.0f), {0.9f, 0.6f, 0.2f, 1.0f});
+        Engine::Render::Mesh ball;
+        ball.AddSphere(glm::vec3(0.0f), 0.6f, 16, {0.3f, 0.5f, 0.9f, 1.0f});
+        const Engine::Render::MeshHandle boxMesh = device.CreateMesh(box);
+        const Engine::Render::MeshHandle ballMesh = device.CreateMesh(ball);
+        ASSERT_TRUE(boxMesh && ballMesh);
+        const float aspect = static_cast<float>(device.Width()) / static_cast<float>(device.Height());
+        Engine::Render::MeshView view;
+        view.WorldToClip = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 100.0f);
+        view.LightDirection = glm::normalize(glm::vec3(-0.3f, -1.0f, 0.6f));
+        view.Ambient = 0.5f;
+        const Engine::Render::DrawItem items[] = {
+            {boxMesh, glm::translate(glm::mat4(1.0f), {-0.6f, -1.5f, 6.0f}) *
+                          glm::rotate(glm::mat4(1.0f), glm::radians(35.0f), glm::vec3(1.0f, 1.0f, 0.0f))},
+            {ballMesh, glm::translate(glm::mat4(1.0f), {0.8f, -1.8f, 5.0f})},
+        };
+
+        device.KeepFrames(true);
+        device.BeginFrame(DeviceBackground);
+        device.Draw(list);
+        device.DrawItems(items, view);
+        device.EndFrame();
         EXPECT_TRUE(device.DestroyTexture(stripe));
+        EXPECT_TRUE(device.DestroyMesh(boxMesh));
+        EXPECT_TRUE(device.DestroyMesh(ballMesh));
+        EXPECT_FALSE(device.IsLive(boxMesh));
     }
 
     static constexpr int Size = 240;

@@ -10,10 +10,16 @@
 // pixels (CreateTexture); those are named in draw commands by their handle. A handle carries the
 // generation of its slot: once the texture is destroyed the handle is stale, and every call
 // given it refuses it (false, or nothing drawn), even after the slot holds another texture.
+//
+// Meshes: a device keeps copies of meshes by handle, under the same rules, and draws items (a
+// mesh and its model matrix) through a view's world-to-clip matrix: each triangle flat-shaded by
+// one directional light from its face normal, faces of closed shapes turned away left out, clipped
+// at the near plane and painted back to front by mean depth, as the world is.
 #pragma once
 
 #include "Engine/Core/Math.h"
 #include "Engine/Render/DrawList.h"
+#include "Engine/Render/TextureHandle.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +30,23 @@
 namespace Engine::Render
 {
 
+class Mesh;
 class Texture;
+
+// A mesh drawn once in a frame: its handle and where it stands.
+struct DrawItem
+{
+    MeshHandle Mesh;
+    glm::mat4 Model{1.0f}; // local to world
+};
+
+// How draw items are seen and lit.
+struct MeshView
+{
+    glm::mat4 WorldToClip{1.0f};
+    glm::vec3 LightDirection{0.0f, -1.0f, 0.0f}; // the way the light travels, in world space, unit
+    float Ambient = 1.0f;                        // the light a face turned from it still gets; 1: unlit
+};
 
 class RenderDevice
 {
@@ -62,6 +84,17 @@ public:
     // The device's copy of `texture`, uploaded or brought up to date first; null when it
     // cannot be made.
     TextureHandle Upload(const Texture& texture);
+
+    // A copy of `mesh`; a null handle for a mesh whose indices are not whole triangles or name
+    // vertices it lacks.
+    virtual MeshHandle CreateMesh(const Mesh& mesh) = 0;
+    // Replaces a mesh's copy; false for a stale handle or a mesh CreateMesh refuses.
+    virtual bool UpdateMesh(MeshHandle handle, const Mesh& mesh) = 0;
+    virtual bool DestroyMesh(MeshHandle handle) = 0;
+    virtual bool IsLive(MeshHandle handle) const = 0;
+    virtual int MeshCount() const = 0;
+    // Draws the items' meshes within the frame; items with a stale handle draw nothing.
+    virtual void DrawItems(std::span<const DrawItem> items, const MeshView& view) = 0;
 
     // On a GPU: copies every finished frame back before showing it, for ReadPixel and SavePng
     // (costly; for tests and captures). In memory the frame is always there.

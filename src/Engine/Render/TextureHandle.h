@@ -1,4 +1,4 @@
-// Names a texture held by a render device (RenderDevice.h).
+// Name a texture or a mesh held by a render device (RenderDevice.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,16 @@ struct TextureHandle
 
     explicit operator bool() const { return Generation != 0; }
     bool operator==(const TextureHandle&) const = default;
+};
+
+// A mesh a device holds, by slot and that slot's generation; the default handle names none.
+struct MeshHandle
+{
+    std::uint32_t Index = 0;
+    std::uint32_t Generation = 0; // 0: no mesh
+
+    explicit operator bool() const { return Generation != 0; }
+    bool operator==(const MeshHandle&) const = default;
 };
 
 } // namespace Engine::Render

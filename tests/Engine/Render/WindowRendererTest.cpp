@@ -192,16 +192,16 @@ TEST_F(WindowRendererTest, OnAGlDriverThatRasterisesOnTheCpuTheWindowDrawsWithOu
 TEST_F(WindowRendererTest, EachDeviceDrawsTheSceneOfTheOffscreenDevice)
 {
     using Testing::DeviceScene;
-    auto reference = Engine::Render::CreateOffscreenDevice(DeviceScene::Size, DeviceScene::Size);
+    auto reference = Engine::Render::CreateOffscreenDevice(Width, Height);
     DeviceScene scene;
     scene.Draw(*reference);
     struct Case
     {
         const char* Choice;
         bool InMemory;
-        int MostDiffering; // of the scene's pixels
+        int MostDiffering; // of the frame's pixels
     };
-    const int seam = DeviceScene::Size * DeviceScene::Size / 100;
+    const int seam = Width * Height / 200;
     for (const Case& device : {Case{"software", true, 0}, Case{"gpu", false, seam}})
     {
         SCOPED_TRACE(device.Choice);
@@ -213,12 +213,16 @@ TEST_F(WindowRendererTest, EachDeviceDrawsTheSceneOfTheOffscreenDevice)
             // The gpu choice on a machine without GL: SDL fell back to the window's surface.
             GTEST_SKIP() << "no accelerated renderer here: " << drawing.Describe();
         }
+        if (drawing.Width() != Width || drawing.Height() != Height)
+        {
+            GTEST_SKIP() << "the display gave the window " << drawing.Width() << "x" << drawing.Height();
+        }
         scene.Draw(drawing);
         scene.Draw(drawing); // the first frame of a new window may still be settling
         int differing = 0;
-        for (int y = 0; y < DeviceScene::Size; ++y)
+        for (int y = 0; y < Height; ++y)
         {
-            for (int x = 0; x < DeviceScene::Size; ++x)
+            for (int x = 0; x < Width; ++x)
             {
                 const glm::ivec4 a(drawing.ReadPixel(x, y));
                 const glm::ivec4 b(reference->ReadPixel(x, y));

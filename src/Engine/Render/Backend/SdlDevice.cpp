@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Engine::Render
@@ -180,6 +181,108 @@ TextureHandle SdlDevice::UploadTexture(const Texture& texture, TextureHandle exi
         RecordCopy(texture, made);
     }
     return made;
+}
+
+namespace
+{
+// Whole triangles, each naming vertices the mesh has.
+bool IsDrawable(const Mesh& mesh)
+{
+    if (mesh.Indices.size() % 3 != 0)
+    {
+        return false;
+    }
+    return std::all_of(mesh.Indices.begin(), mesh.Indices.end(),
+                       [&](std::uint32_t index) { return index < mesh.Vertices.size(); });
+}
+
+void CopyMesh(const Mesh& mesh, DeviceMesh& into)
+{
+    into.Vertices.assign(mesh.Vertices.begin(), mesh.Vertices.end());
+    into.Indices.assign(mesh.Indices.begin(), mesh.Indices.end());
+    into.FaceNormals.assign(mesh.FaceNormals.begin(), mesh.FaceNormals.end());
+}
+} // namespace
+
+SdlDevice::MeshSlot* SdlDevice::Live(MeshHandle handle)
+{
+    if (!handle || handle.Index >= _meshes.size())
+    {
+        return nullptr;
+    }
+    MeshSlot& slot = _meshes[handle.Index];
+    return slot.Live && slot.Generation == handle.Generation ? &slot : nullptr;
+}
+
+bool SdlDevice::IsLive(MeshHandle handle) const
+{
+    return const_cast<SdlDevice*>(this)->Live(handle) != nullptr;
+}
+
+MeshHandle SdlDevice::CreateMesh(const Mesh& mesh)
+{
+    if (!IsDrawable(mesh))
+    {
+        Log::Error("a mesh of " + std::to_string(mesh.Vertices.size()) + " vertices given " +
+                   std::to_string(mesh.Indices.size()) + " indices that are not whole triangles of them");
+        return {};
+    }
+    std::uint32_t index = 0;
+    if (!_freeMeshes.empty())
+    {
+        index = _freeMeshes.back();
+        _freeMeshes.pop_back();
+    }
+    else
+    {
+        index = static_cast<std::uint32_t>(_meshes.size());
+        _meshes.emplace_back();
+    }
+    MeshSlot& slot = _meshes[index];
+    CopyMesh(mesh, slot.Mesh);
+    slot.Live = true;
+    ++_liveMeshes;
+    return {index, slot.Generation};
+}
+
+bool SdlDevice::UpdateMesh(MeshHandle handle, const Mesh& mesh)
+{
+    MeshSlot* slot = Live(handle);
+    if (slot == nullptr || !IsDrawable(mesh))
+    {
+        return false;
+    }
+    CopyMesh(mesh, slot->Mesh);
+    return true;
+}
+
+bool SdlDevice::DestroyMesh(MeshHandle handle)
+{
+    MeshSlot* slot = Live(handle);
+    if (slot == nullptr)
+    {
+        return false;
+    }
+    const std::uint32_t generation = slot->Generation + 1;
+    *slot = {};
+    slot->Generation = generation != 0 ? generation : 1;
+    _freeMeshes.push_back(handle.Index);
+    --_liveMeshes;
+    return true;
+}
+
+void SdlDevice::DrawItems(std::span<const DrawItem> items, const MeshView& view)
+{
+    _projection.Begin(view, Width(), Height());
+    for (const DrawItem& item : items)
+    {
+        if (const MeshSlot* slot = Live(item.Mesh))
+        {
+            _projection.Add(slot->Mesh, item.Model);
+        }
+    }
+    _projection.Emit(_projected);
+    Draw(_projected);
 }
 
 SDL_Texture* SdlDevice::TextureOf(const DrawCommand& command)

@@ -5,6 +5,7 @@
 // Private to Engine/Render.
 #pragma once
 
+#include "Engine/Render/Backend/MeshProjection.h"
 #include "Engine/Render/RenderDevice.h"
 
 #include <SDL.h>
@@ -33,6 +34,13 @@ public:
     bool IsLive(TextureHandle texture) const override;
     int TextureCount() const override { return _liveTextures; }
 
+    MeshHandle CreateMesh(const Mesh& mesh) override;
+    bool UpdateMesh(MeshHandle handle, const Mesh& mesh) override;
+    bool DestroyMesh(MeshHandle handle) override;
+    bool IsLive(MeshHandle handle) const override;
+    int MeshCount() const override { return _liveMeshes; }
+    void DrawItems(std::span<const DrawItem> items, const MeshView& view) override;
+
     bool CanReadBack() const override { return ReadableFrame() != nullptr; }
     glm::u8vec4 ReadPixel(int x, int y) const override;
     bool SavePng(const std::filesystem::path& file) const override;
@@ -60,8 +68,16 @@ private:
         const Texture* Owner = nullptr; // the code-made texture this is the copy of, if any
     };
 
+    struct MeshSlot
+    {
+        DeviceMesh Mesh;
+        std::uint32_t Generation = 1;
+        bool Live = false;
+    };
+
     TextureHandle UploadTexture(const Texture& texture, TextureHandle existing) override;
     Slot* Live(TextureHandle texture);
+    MeshSlot* Live(MeshHandle handle);
     SDL_Texture* TextureOf(const DrawCommand& command);
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
     // Fills triangles [first, end) of `indices` into `target`, within `clip`.
@@ -72,6 +88,11 @@ private:
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
     int _liveTextures = 0;
+    std::vector<MeshSlot> _meshes;
+    std::vector<std::uint32_t> _freeMeshes;
+    int _liveMeshes = 0;
+    MeshProjection _projection;
+    DrawList _projected; // the items' triangles, reused frame to frame
 };
 
 // Why SDL failed last, for exceptions and log lines.
