@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/DeviceHandles.h"
 #include "Engine/Render/Texture.h"
-#include "Engine/Render/TextureHandle.h"
 
 #include <cstdint>
 #include <vector>

@@ -18,8 +18,8 @@
 #pragma once
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/DeviceHandles.h"
 #include "Engine/Render/DrawList.h"
-#include "Engine/Render/TextureHandle.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -123,8 +123,8 @@ private:
     virtual TextureHandle UploadTexture(const Texture& texture, TextureHandle existing) = 0;
 };
 
-// The window a device draws into, as the platform opened it (SDL's window, kept opaque so no
-// public header names SDL).
+// The window a device draws into, as the platform opened it: the windowing library's own window,
+// kept opaque so that no public header needs that library's types.
 struct NativeWindow
 {
     void* Handle = nullptr;

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Math.h"
 
-#include "Engine/Render/TextureHandle.h"
+#include "Engine/Render/DeviceHandles.h"
 
 #include <cstdint>
 #include <span>
