@@ -5,7 +5,6 @@
 #pragma once
 
 #include "Engine/Core/Math.h"
-
 #include "Engine/Render/DeviceHandles.h"
 
 #include <cstdint>
