@@ -118,14 +118,10 @@ public:
                         {shade, 0.3f, 1.0f - shade, 1.0f});
             }
         }
-        Engine::Render::CanvasDrawSource::Registered().push_back(&Texts);
+        Engine::Render::CanvasDrawSource::Register(Texts);
     }
 
-    ~Scene()
-    {
-        auto& registered = Engine::Render::CanvasDrawSource::Registered();
-        registered.erase(std::remove(registered.begin(), registered.end(), &Texts), registered.end());
-    }
+    ~Scene() { Engine::Render::CanvasDrawSource::Unregister(Texts); }
 
     Engine::Camera* Camera = nullptr;
     TextOverlay Texts;

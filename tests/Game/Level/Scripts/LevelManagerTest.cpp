@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,7 @@ protected:
         }
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Analytics.emplace();
     }
     void TearDown() override
     {
@@ -131,7 +133,7 @@ protected:
     std::vector<std::string> Events() const
     {
         std::vector<std::string> lines;
-        for (const auto& event : Analytics.Events())
+        for (const auto& event : Analytics->Events())
         {
             std::string line = event.Name;
             if (event.MissionId)
@@ -148,14 +150,14 @@ protected:
 
     Testing::TemporaryDirectory _assets;
     Engine::InMemoryPreferenceStore Store;
-    Engine::Analytics::RecordingAnalyticsSink Analytics;
+    std::optional<Engine::Analytics::RecordingAnalyticsSink> Analytics; // the application's
 };
 
 TEST_F(LevelManagerTest, TheSelectedLevelLoadsAndStartsAfterTheAnalyticsSetUpAndAMissionStart)
 {
     SeedRecord("Level001");
     BootIntoGameScene();
-    EXPECT_EQ(Analytics.SetUpCalls(), 1);
+    EXPECT_EQ(Analytics->SetUpCalls(), 1);
     EXPECT_EQ(Events(), std::vector<std::string>{"missionStarted 2 Level_2"});
     EXPECT_EQ(LoadedLevelName(), "Level001");
     ASSERT_NE(LevelManager::Instance()->CurrentLevel(), nullptr);
@@ -261,9 +263,9 @@ TEST_F(LevelManagerTest, ASelectionNamingNoCataloguedLevelFallsBackToTheFirstLev
         TearDown();
         Store.DeleteAll();
         Log.Clear();
-        Analytics.Clear();
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Analytics.emplace();
         SeedRecord(entry.Selected, entry.Won);
         BootIntoGameScene();
         Run(30);
