@@ -77,7 +77,8 @@ public:
         _application->Boot();
         _player = std::make_unique<App::AutoplayPlayer>(
             _application->GetInput(), App::AutoplayPolicy::Careful, [](const App::AutoplayEvent&) {});
-        _renderer = Engine::Render::Renderer::CreateOffscreen(ScreenWidth, ScreenHeight);
+        _renderer = std::make_unique<Engine::Render::Renderer>(
+            Engine::Render::CreateOffscreenDevice(ScreenWidth, ScreenHeight));
         _application->SetRenderer(
             [this]
             {

@@ -31,6 +31,8 @@ public:
     // Direction the light travels, in world space (down and forward by default).
     const glm::vec3& LightDirection() const { return _lightDirection; }
     void SetLightDirection(const glm::vec3& direction) { _lightDirection = glm::normalize(direction); }
+    // The light a face turned from it still gets, 0 to 1.
+    float Ambient() const { return _ambient; }
 
     // Replaces `list` with the world as `camera` sees it on a target of width x height pixels.
     void Build(const Camera& camera, int width, int height, DrawList& list);

@@ -170,9 +170,6 @@ const std::vector<ProcessWide> Named = {
     {"UI/Backend/TextRasterizer.cpp", "cache", "SDL_ttf's fonts are process-wide"},
     {"UI/SpriteLibrary.cpp", "library",
      "immutable sprite art, drawn once and the same for every application"},
-    {"Render/Backend/RendererBackend.cpp", "backends", "the renderer's backends"},
-    {"Render/Texture.cpp", "nextId", "the renderer's texture ids"},
-    {"Render/Texture.cpp", "destroyedIds", "the renderer's texture ids"},
 };
 
 // A static or namespace-scope variable that is not const: a function-local or member

@@ -508,9 +508,4 @@ TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
     EXPECT_EQ(allocations.Count(), 0u);
 }
 
-TEST(OffscreenRendererTest, RefusesAnEmptySurface)
-{
-    EXPECT_THROW(Engine::Render::Renderer::CreateOffscreen(0, 10), Engine::ArgumentException);
-}
-
 } // namespace

@@ -29,7 +29,8 @@ protected:
     {
         BootWithSelected(level);
         App->SetScreenSize(Width, Height);
-        Renderer = Engine::Render::Renderer::CreateOffscreen(Width, Height);
+        Renderer =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
         App->SetRenderer([this] { Renderer->RenderFrame(); });
         Run(2);
     }
