@@ -118,14 +118,10 @@ public:
                         {shade, 0.3f, 1.0f - shade, 1.0f});
             }
         }
-        Engine::Render::CanvasDrawSource::Registered().push_back(&Texts);
+        Engine::Render::CanvasDrawSource::Register(Texts);
     }
 
-    ~Scene()
-    {
-        auto& registered = Engine::Render::CanvasDrawSource::Registered();
-        registered.erase(std::remove(registered.begin(), registered.end(), &Texts), registered.end());
-    }
+    ~Scene() { Engine::Render::CanvasDrawSource::Unregister(Texts); }
 
     Engine::Camera* Camera = nullptr;
     TextOverlay Texts;
@@ -153,7 +149,8 @@ void RecordAllocations(benchmark::State& state, std::size_t counted)
 void LatteFrame(benchmark::State& state)
 {
     Scene scene;
-    auto renderer = Engine::Render::Renderer::CreateOffscreen(Width, Height);
+    auto renderer =
+        std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
     renderer->RenderFrame(); // uploads the textures and sizes every buffer
     renderer->RenderFrame();
     state.counters["world_triangles"] = renderer->World().TriangleCount();
@@ -172,7 +169,8 @@ void LatteFrame(benchmark::State& state)
 void BareSdlFrame(benchmark::State& state)
 {
     Scene scene;
-    auto ours = Engine::Render::Renderer::CreateOffscreen(Width, Height);
+    auto ours =
+        std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
     Engine::Render::DrawList world;
     ours->World().Build(*scene.Camera, Width, Height, world);
     Engine::Render::DrawList texts;

@@ -73,7 +73,8 @@ void Measure(const std::string& level, const char* device, int width, int height
     }
     else
     {
-        offscreen = Engine::Render::Renderer::CreateOffscreen(width, height);
+        offscreen =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(width, height));
         renderer = offscreen.get();
     }
     Bench::LevelSession session(LATTE_ASSETS_DIR, level);

@@ -2,8 +2,9 @@
 # The web build's stage of the tests: builds build/web (scripts/build-web.sh), then runs the
 # browser test in Debian's headless Chromium (web/test/browser-test.js): five levels won in the
 # page, the saved wins kept across tabs and reloads, the game served offline by its service
-# worker, the page's picture of a moment against the native --screenshot of it, and a second
-# tab that saves nothing. The native game (build/release, else built here) draws the reference.
+# worker, the page's picture of a moment against the native --screenshot of it, a second tab
+# that saves nothing, and a hidden page that runs no frames and stops its sound. The native game
+# (build/release, else built here) draws the reference.
 # Pictures and the saved record the test read end up in build/web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

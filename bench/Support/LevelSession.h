@@ -21,6 +21,7 @@
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,6 +34,8 @@ namespace Bench
 inline constexpr int ScreenWidth = 540;
 inline constexpr int ScreenHeight = 960;
 inline constexpr float FrameDelta = 1.0f / 60.0f;
+// Every session plays with the same random choices, so runs compare the same frames.
+inline constexpr std::uint32_t Seed = 17;
 
 // The level names of the shipped catalogue, in catalogue order.
 inline std::vector<std::string> CataloguedLevels(const std::string& assetsRoot)
@@ -72,12 +75,14 @@ public:
                 level + R"("},"isTutorialCompleted":true})");
         Engine::ApplicationSettings settings;
         settings.AssetsRoot = assetsRoot;
+        settings.Seed = Seed;
         _application = std::make_unique<Engine::Application>(settings);
         _application->SetScreenSize(ScreenWidth, ScreenHeight);
         _application->Boot();
         _player = std::make_unique<App::AutoplayPlayer>(
             _application->GetInput(), App::AutoplayPolicy::Careful, [](const App::AutoplayEvent&) {});
-        _renderer = Engine::Render::Renderer::CreateOffscreen(ScreenWidth, ScreenHeight);
+        _renderer = std::make_unique<Engine::Render::Renderer>(
+            Engine::Render::CreateOffscreenDevice(ScreenWidth, ScreenHeight));
         _application->SetRenderer(
             [this]
             {

@@ -72,10 +72,12 @@ public:
         {
             _player.Update();
             _session.Tick(FixedFrameDelta);
-            idleFrames = _player.Level().empty() ? idleFrames + 1 : 0;
+            // Also after a win: a restart whose next level is refused leaves nothing to play.
+            idleFrames = _player.IsOnALevel() ? 0 : idleFrames + 1;
             if (idleFrames > FramesToWaitForALevel)
             {
-                _outcome = "the game never started a level";
+                _outcome = _player.Level().empty() ? "the game never started a level"
+                                                   : "no level started after " + _player.Level();
                 std::cerr << "latte-line: --autoplay: " << _outcome << "\n";
                 return 1;
             }

@@ -93,6 +93,9 @@ public:
 
     // The level being played ("" before the first), its game seconds so far, and its deliveries.
     const std::string& Level() const { return _level; }
+    // Whether the level object of the level being played is still in the game: false before
+    // the first level, and after a restart until the next level loads (or if it never does).
+    bool IsOnALevel() const { return static_cast<bool>(_levelObject); }
     double LevelSeconds() const;
     int Deliveries() const { return _deliveries; }
     // The level's end as the popups showed it; both false while it is being played.

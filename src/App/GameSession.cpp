@@ -28,7 +28,6 @@ GameSession::GameSession(const Options& options, SaveData saveData)
             _preferences.emplace(dataDir);
             _analytics.reset(new Engine::Analytics::JsonLinesAnalyticsSink(
                 dataDir / Engine::Analytics::JsonLinesAnalyticsSink::DefaultFileName));
-            Engine::Analytics::Analytics::Install(*_analytics);
         }
         catch (const DataDirectoryHeld&)
         {
@@ -54,14 +53,20 @@ GameSession::GameSession(const Options& options, SaveData saveData)
         _throwawayStore = std::make_unique<Engine::InMemoryPreferenceStore>();
         OrvikPlayerDataManager::SetStore(_throwawayStore.get());
     }
+    Engine::ApplicationSettings settings;
+    settings.AssetsRoot = AssetsRoot(options);
+    settings.Seed = options.Seed;
+    _application = std::make_unique<Engine::Application>(settings);
+    // The sink goes into the application before its boot, which sets analytics up.
     if (_analytics == nullptr)
     {
         // Installs itself: the run's events stay in memory and go with the session.
         _analytics.reset(new Engine::Analytics::RecordingAnalyticsSink());
     }
-    Engine::ApplicationSettings settings;
-    settings.AssetsRoot = AssetsRoot(options);
-    _application = std::make_unique<Engine::Application>(settings);
+    else
+    {
+        Engine::Analytics::Analytics::Install(*_analytics);
+    }
     _application->SetScreenSize(DefaultScreenWidth, DefaultScreenHeight);
     _application->Boot();
 }

@@ -1,7 +1,8 @@
 // The game's one boot sequence, shared by every mode that runs it (the window, the
 // headless runner, screenshots): resolve the data dir and lock it, open the log file, attach the
-// preference store and the analytics sink, make the Application at the window's size and boot it. The
-// session owns all of that; the Application lives as long as the session.
+// preference store, open the analytics sink, make the Application (seeded with the run's seed) at
+// the window's size, install the sink into it and boot it. The session owns all of that; the
+// Application lives as long as the session.
 #pragma once
 
 #include "App/AttachedPreferences.h"
@@ -61,7 +62,7 @@ private:
     std::optional<DataDirectoryLock> _lock; // held from before the store opens until after it closes
     std::optional<AttachedPreferences> _preferences;
     std::unique_ptr<Engine::InMemoryPreferenceStore> _throwawayStore;
-    // Installed while held, also when the boot throws half way.
+    // Installed into the application while both live, also when the boot throws half way.
     struct UninstallSink
     {
         void operator()(Engine::Analytics::AnalyticsSink* sink) const

@@ -67,7 +67,8 @@ int RunScreenshot(const Options& options)
         {
             return PictureInPage(session, frames);
         }
-        auto renderer = Engine::Render::Renderer::CreateOffscreen(DefaultScreenWidth, DefaultScreenHeight);
+        auto renderer = std::make_unique<Engine::Render::Renderer>(
+            Engine::Render::CreateOffscreenDevice(DefaultScreenWidth, DefaultScreenHeight));
         for (long frame = 1; frame < frames; ++frame)
         {
             session.Tick(FixedFrameDelta);

@@ -3,7 +3,6 @@
 #include "App/CommandLine.h"
 #include "App/Modes.h"
 
-#include "Engine/Core/Random.h"
 #include "Engine/Log/Log.h"
 #include "Engine/Platform/BrowserPage.h"
 
@@ -46,13 +45,12 @@ int main(int argc, char** argv)
     App::Options options = std::get<App::Options>(parsed);
     // Log lines go to standard error, so that standard output carries only results.
     Engine::Log::UseStandardError();
-    // Every run is replayable: the seed is the player's, or drawn here; the modes that play
-    // report it.
+    // Every run is replayable: the seed is the player's, or drawn here; every application a
+    // mode makes seeds its random stream with it, and the modes that play report it.
     if (!options.Seed.has_value())
     {
         options.Seed = std::random_device{}();
     }
-    Engine::Random::InitState(*options.Seed);
     const int exitCode = RunMode(options);
     // In a browser a windowed run never gets here: its frames go on after main has left.
     Engine::Platform::BrowserPage::ReportExit(exitCode);

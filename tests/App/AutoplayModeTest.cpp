@@ -217,14 +217,16 @@ TEST_F(AutoplayModeTest, ASeedReplaysARunLineForLineAndAnUnseededRunSaysItsSeed)
     EXPECT_EQ(replay.Output, drawn.Output);
 }
 
-TEST_F(AutoplayModeTest, ALevelWhoseCupsCannotReachTheCounterTimesOutAndEndsTheRun)
+// The second level's objects of a copy of the content that carry `member` (an override of one
+// of its placed templates); each is handed to `spoil`. Returns the second level's name.
+template <class Spoil>
+std::string SpoilSecondLevel(const fs::path& assets, const std::string& member, Spoil spoil)
 {
-    // The second level's switch leads only to the bin: the player sends its cups there.
-    const fs::path assets = CopyOfAssets();
     const auto catalogue = Catalogue(assets);
     const fs::path level = assets / "Levels" / (catalogue[1].Name + ".json");
     Json content = ReadJson(level);
     bool spoiled = false;
+    const Json::json_pointer pointer(member);
     for (Json& group : content["children"])
     {
         if (!group.contains("children"))
@@ -233,16 +235,58 @@ TEST_F(AutoplayModeTest, ALevelWhoseCupsCannotReachTheCounterTimesOutAndEndsTheR
         }
         for (Json& child : group["children"])
         {
-            const Json::json_pointer connected("/overrides/Path/ConnectedPaths");
-            if (child.contains(connected))
+            if (child.contains(pointer))
             {
-                child[connected] = Json::array({{{"ref", "Paths/ToBin"}}});
+                spoil(child[pointer]);
                 spoiled = true;
             }
         }
     }
-    ASSERT_TRUE(spoiled) << "the second level has no switch to spoil any more";
+    EXPECT_TRUE(spoiled) << "the second level has no " << member << " to spoil any more";
     WriteJson(level, content);
+    return catalogue[1].Name;
+}
+
+TEST_F(AutoplayModeTest, ALevelTheGameRefusesEndsTheRunWithTheAssetChecksFinding)
+{
+    // The second level's switch leads only to the bin: no cup can reach the counter, so the game
+    // refuses the level when the first one's win selects it, as the asset check does.
+    const fs::path assets = CopyOfAssets();
+    const auto catalogue = Catalogue(assets);
+    SpoilSecondLevel(assets, "/overrides/Path/ConnectedPaths",
+                     [](Json& connected) {
+                         connected = Json::array({{{"ref", "Paths/ToBin"}}});
+                     });
+
+    const auto check = Testing::RunGame("--check-assets --assets '" + assets.string() + "'");
+    ASSERT_EQ(check.ExitCode, 1) << check.Output << check.ErrorOutput;
+    const std::string prefix = "asset error: ";
+    ASSERT_EQ(check.ErrorOutput.rfind(prefix, 0), 0u) << check.ErrorOutput;
+    const std::string finding =
+        check.ErrorOutput.substr(prefix.size(), check.ErrorOutput.find('\n') - prefix.size());
+    EXPECT_EQ(finding.rfind("Levels/" + catalogue[1].Name + ".json: ", 0), 0u) << finding;
+
+    const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 20" + Folders(assets));
+    EXPECT_EQ(run.ExitCode, 1) << run.Output << run.ErrorOutput;
+    const auto summaries = Summaries(run.Output);
+    ASSERT_EQ(summaries.size(), 1u) << run.Output;
+    EXPECT_EQ(summaries[0].Outcome, "won");
+    const std::string all = run.Output + run.ErrorOutput;
+    EXPECT_NE(all.find("No level to play: " + finding), std::string::npos) << finding << "\n---\n" << all;
+    EXPECT_NE(all.find("no level started after " + catalogue[0].Name), std::string::npos) << all;
+    const Json record = SavedRecord();
+    EXPECT_EQ(Progressed(record), std::vector<std::string>{catalogue[0].Name});
+    EXPECT_EQ(record["selectedLevelToPlay"]["value"], catalogue[1].Name);
+}
+
+TEST_F(AutoplayModeTest, ALevelItsCupsCannotFinishInTimeTimesOutAndEndsTheRun)
+{
+    // The second level's switch holds each cup for ten minutes (the longest wait content may ask for) before
+    // it offers a way on.
+    const fs::path assets = CopyOfAssets();
+    const auto catalogue = Catalogue(assets);
+    SpoilSecondLevel(assets, "/overrides/CoffeePathSwitchZone",
+                     [](Json& zone) { zone["_waitDuration"] = 600; });
 
     const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 20" + Folders(assets));
     EXPECT_EQ(run.ExitCode, 1) << run.Output << run.ErrorOutput;
@@ -279,6 +323,7 @@ TEST_F(AutoplayModeTest, ACrashLosesTheLevelAndEndsTheRun)
     WriteJson(configuration, catalogue);
     const fs::path level = assets / "Levels" / (name + ".json");
     Json content = ReadJson(level);
+    Json counter;
     for (Json& group : content["children"])
     {
         if (group.value("name", "") != "Paths")
@@ -298,7 +343,13 @@ TEST_F(AutoplayModeTest, ACrashLosesTheLevelAndEndsTheRun)
                 {{"_waypoints",
                   {{{"position", {x - 2.0f, 0.05f, z}}}, {{"position", {x + 3.0f, 0.05f, z}}}}}}},
                {"Path", {{"Type", "Entry"}, {"waypointTypes", {"WayToExit", "Continue"}}}}}}});
+        // A counter of its own where it ends, so the level is one the game plays.
+        counter = {{"template", "Prefabs/Exit"},
+                   {"name", "AcrossCounter"},
+                   {"transform", {{"position", {x + 3.0f, 0.05f, z}}}}};
     }
+    ASSERT_FALSE(counter.is_null()) << "the first level has no Paths group any more";
+    content["children"].push_back(counter);
     WriteJson(level, content);
 
     const auto run = Testing::RunGame("--headless --autoplay --all-levels --speed 10" + Folders(assets));

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +116,7 @@ protected:
             R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":")" +
                 level + R"("},"isTutorialCompleted":true})");
         GameFixture::SetUp();
+        Analytics.emplace();
         App->Boot();
         Engine::Time::SetTimeScale(Speed);
         App->SetMaxFixedStepsPerFrame(64);
@@ -156,7 +158,7 @@ protected:
     }
 
     Engine::InMemoryPreferenceStore Store;
-    Engine::Analytics::RecordingAnalyticsSink Analytics;
+    std::optional<Engine::Analytics::RecordingAnalyticsSink> Analytics; // the application's
 };
 
 struct ZoneLevel

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Testing
 {
@@ -22,6 +24,7 @@ protected:
     {
         Engine::ApplicationSettings settings;
         settings.AssetsRoot = AssetsRoot();
+        settings.Seed = Seed;
         App = std::make_unique<Engine::Application>(settings);
     }
 
@@ -50,6 +53,8 @@ protected:
     }
 
     Engine::LogCapture Log;
+    // The seed of the next application's random stream, as --seed gives it; none: the system's.
+    std::optional<std::uint32_t> Seed;
     std::unique_ptr<Engine::Application> App;
 };
 

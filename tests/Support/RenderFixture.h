@@ -25,7 +25,8 @@ protected:
     {
         EngineFixture::SetUp();
         App->SetScreenSize(Width, Height);
-        Renderer = Engine::Render::Renderer::CreateOffscreen(Width, Height);
+        Renderer =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
         App->SetRenderer([this] { Renderer->RenderFrame(); });
         Engine::Object& cameraObject = Engine::Object::Create("Camera");
         MainCamera = &cameraObject.AddComponent<Engine::Camera>();

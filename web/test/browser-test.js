@@ -4,7 +4,7 @@
 //  3. with the server gone, the service worker serves the whole game from its cache;
 //  4. the page's picture of a moment matches the native --screenshot of the same moment;
 //  5. a second tab says that the game is open elsewhere and saves nothing;
-//  6. a hidden page runs no frames: its game time stands still;
+//  6. a hidden page runs no frames: its game time stands still, and its sound is stopped;
 //  7. a new build on the server replaces the cached one whole.
 // Usage: node browser-test.js NATIVE_GAME_BINARY [OUTPUT_DIR]  (build/web must be built).
 "use strict";
@@ -20,8 +20,10 @@ const outDir = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), "latte-l
 const screenshotMoment = "5";
 const seed = "17"; // the same random choices in the page and the native picture
 // The page draws with WebGL, the native picture with the software renderer: edges and text
-// are smoothed differently, the content and layout are the same.
-const tolerance = { meanDifference: 2, farShare: 0.01 };
+// are smoothed differently, the content and layout are the same. No 24-pixel square may differ
+// much more than smoothing does (about 27 of 255 at a cup's rim): a word or icon left out
+// differs by 65 or more there.
+const tolerance = { meanDifference: 2, farShare: 0.01, worstTileDifference: 45 };
 
 let failures = 0;
 function check(condition, what) {
@@ -94,14 +96,25 @@ async function main() {
                               "--seed", seed],
                  { stdio: "ignore" });
     const difference = comparePictures(decodePng(fs.readFileSync(pagePng)), decodePng(fs.readFileSync(nativePng)));
-    check(difference.meanDifference <= tolerance.meanDifference && difference.farShare <= tolerance.farShare,
+    check(difference.meanDifference <= tolerance.meanDifference && difference.farShare <= tolerance.farShare &&
+            difference.worstTileDifference <= tolerance.worstTileDifference,
           `the page's picture matches the native one (mean difference ${difference.meanDifference.toFixed(2)} of 255, ` +
-          `${(difference.farShare * 100).toFixed(2)} % of pixels far apart)`);
+          `${(difference.farShare * 100).toFixed(2)} % of pixels far apart, worst square ` +
+            `${difference.worstTileDifference.toFixed(1)} at ${difference.worstTileAt.join(",")})`);
 
     // 5. Two tabs: the second one plays but says that it saves nothing.
     const first = await openPage(browser, server.url);
     await first.waitForFunction(() => window.latteLines.length > 0 || document.getElementById("status").textContent === "",
                                 { timeout: 30000 });
+    // The game opens its audio with the first sound: a tap on a switch button of the level the
+    // wins above lead to (Level005, "LEVEL 6") plays one.
+    let soundOn = false;
+    for (let attempt = 0; attempt < 40 && !soundOn; ++attempt) {
+      await first.mouse.click(292, 258);
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      soundOn = (await first.evaluate(() => window.Module.latteSoundState())).includes("running");
+    }
+    check(soundOn, `a tap on a switch button plays its sound (${JSON.stringify(await first.evaluate(() => window.Module.latteSoundState()))})`);
     const second = await openPage(browser, server.url);
     await second.waitForFunction(() => /open in another tab/.test(window.latteLines.join("\n")), { timeout: 30000 })
       .catch(() => {});
@@ -120,6 +133,13 @@ async function main() {
     const hiddenLater = await first.evaluate(() => ({ frames: window.Module.latteFrames.times.length }));
     check(hiddenAt.hidden && hiddenLater.frames - hiddenAt.frames <= 1,
           `a hidden page runs no frames (${hiddenLater.frames - hiddenAt.frames} in 1.5 s)`);
+    const hiddenSound = await first.evaluate(() => window.Module.latteSoundState());
+    check(hiddenSound.length > 0 && !hiddenSound.includes("running"),
+          `a hidden page's sound is stopped (${JSON.stringify(hiddenSound)})`);
+    await first.bringToFront();
+    const soundBack = await first.waitForFunction(() => window.Module.latteSoundState().includes("running"),
+                                                  { timeout: 5000 }).then(() => true, () => false);
+    check(soundBack, "the sound comes back when the page is shown again");
 
     // 7. An update: the same site under a new version, on the same address.
     const version = fs.readFileSync(path.join(site, "version.txt"), "utf8").trim();

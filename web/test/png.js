@@ -71,8 +71,10 @@ function decodePng(buffer) {
 }
 
 // How far apart two same-sized pictures are: the mean absolute difference of the colour
-// channels (0..255) and the share of pixels whose largest channel difference exceeds `far`.
-function comparePictures(a, b, far = 48) {
+// channels (0..255), the share of pixels whose largest channel difference exceeds `far`, and
+// the worst `tile` x `tile` square's mean difference with its corner (a missing word or icon is
+// small against the whole picture, but not against its square).
+function comparePictures(a, b, far = 48, tile = 24) {
   if (a.width !== b.width || a.height !== b.height) {
     throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
   }
@@ -88,7 +90,27 @@ function comparePictures(a, b, far = 48) {
     if (largest > far) farPixels++;
   }
   const count = a.width * a.height;
-  return { meanDifference: total / (count * 3), farShare: farPixels / count };
+  return { meanDifference: total / (count * 3), farShare: farPixels / count, ...worstTile(a, b, tile) };
+}
+
+function worstTile(a, b, tile) {
+  let worst = { worstTileDifference: 0, worstTileAt: [0, 0] };
+  for (let top = 0; top < a.height; top += tile) {
+    for (let left = 0; left < a.width; left += tile) {
+      let total = 0;
+      let pixels = 0;
+      for (let y = top; y < Math.min(top + tile, a.height); y++) {
+        for (let x = left; x < Math.min(left + tile, a.width); x++) {
+          const i = (y * a.width + x) * 4;
+          for (let c = 0; c < 3; ++c) total += Math.abs(a.pixels[i + c] - b.pixels[i + c]);
+          pixels++;
+        }
+      }
+      const mean = total / (pixels * 3);
+      if (mean > worst.worstTileDifference) worst = { worstTileDifference: mean, worstTileAt: [left, top] };
+    }
+  }
+  return worst;
 }
 
 module.exports = { decodePng, comparePictures };

@@ -1,19 +1,12 @@
 #include "Engine/Analytics/Analytics.h"
 
+#include "Engine/Core/Context.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace Engine::Analytics
 {
-
-namespace
-{
-std::vector<AnalyticsSink*>& Installed()
-{
-    static std::vector<AnalyticsSink*> sinks;
-    return sinks;
-}
-} // namespace
 
 void Analytics::SetUp()
 {
@@ -49,17 +42,21 @@ void Analytics::MissionFailed(const Parameters& parameters)
 
 AnalyticsSink* Analytics::Current()
 {
-    return Installed().empty() ? nullptr : Installed().back();
+    const auto& installed = Context::CurrentRoster<AnalyticsSink>();
+    return installed.empty() ? nullptr : installed.back();
 }
 
 void Analytics::Install(AnalyticsSink& sink)
 {
-    Installed().push_back(&sink);
+    Context::Current().Roster<AnalyticsSink>().push_back(&sink);
 }
 
 void Analytics::Uninstall(AnalyticsSink& sink)
 {
-    std::erase(Installed(), &sink);
+    if (Context::HasCurrent())
+    {
+        std::erase(Context::Current().Roster<AnalyticsSink>(), &sink);
+    }
 }
 
 } // namespace Engine::Analytics

@@ -1,6 +1,7 @@
 // Remembers every analytics call made while it lives, in order, and sends nothing
 // anywhere: the sink of tests and of runs that must leave no trace (screenshots).
-// It installs itself on construction and uninstalls on destruction.
+// It installs itself into the running application on construction (so make it after the
+// application, and before its boot to see the set-up call) and uninstalls on destruction.
 #pragma once
 
 #include "Engine/Analytics/Analytics.h"

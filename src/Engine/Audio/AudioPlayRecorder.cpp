@@ -1,32 +1,28 @@
 #include "Engine/Audio/AudioPlayRecorder.h"
 
+#include "Engine/Core/Context.h"
+
 #include <algorithm>
 
 namespace Engine::Audio
 {
 
-namespace
-{
-std::vector<AudioPlayRecorder*>& Recorders()
-{
-    static std::vector<AudioPlayRecorder*> recorders;
-    return recorders;
-}
-} // namespace
-
 AudioPlayRecorder::AudioPlayRecorder()
 {
-    Recorders().push_back(this);
+    Context::Current().Roster<AudioPlayRecorder>().push_back(this);
 }
 
 AudioPlayRecorder::~AudioPlayRecorder()
 {
-    std::erase(Recorders(), this);
+    if (Context::HasCurrent())
+    {
+        std::erase(Context::Current().Roster<AudioPlayRecorder>(), this);
+    }
 }
 
 void AudioPlayRecorder::Notify(const AudioPlayRecord& record)
 {
-    for (AudioPlayRecorder* recorder : Recorders())
+    for (AudioPlayRecorder* recorder : Context::CurrentRoster<AudioPlayRecorder>())
     {
         recorder->_records.push_back(record);
     }

@@ -1,6 +1,8 @@
 // Records every play request made to an AudioSource while it lives, device or not, so a test
-// can tell which source played which clip at what pitch. Records() is a copy; the source
-// pointers in it are for identity only and may dangle once the source is destroyed.
+// can tell which source played which clip at what pitch. It records the plays of the
+// application running when it was made (and throws InvalidOperationException when none runs),
+// until it or the application goes. Records() is a copy; the source pointers in it are for
+// identity only and may dangle once the source is destroyed.
 #pragma once
 
 #include <string>

@@ -1,8 +1,10 @@
 // What the running application offers the engine modules below it: the world that runs
-// the component hooks, the scenes objects are created in, the screen's size, and the
-// services of the modules above Core (physics, tweens, input, assets), looked up by their
-// type so that Core names none of them. The Application is the only Context, and exactly
-// one is current at a time; code above the engine's runtime module asks the Application.
+// the component hooks, the scenes objects are created in, the screen's size, its clocks and
+// random stream, the services of the modules above Core (physics, tweens, input, assets),
+// looked up by their type so that Core names none of them, and its rosters (the renderer's
+// cameras, shapes and canvases; the sinks, recorders and devices a run installs). The
+// Application is the only Context, and exactly one is current at a time; code above the
+// engine's runtime module asks the Application.
 // What the engine keeps process-wide instead (what static initialisers register, what a
 // platform library holds once per process) is named with its reason in one list, which a
 // scan of the engine's sources checks: tests/Engine/Core/ContextTest.cpp.
@@ -14,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -30,6 +33,9 @@ class World;
 class Context
 {
 public:
+    // The engine's one kind of random stream (see Random.h).
+    using RandomStream = std::mt19937;
+
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
@@ -52,9 +58,11 @@ public:
     // The same, or null when the application offers none (while it tears down).
     template <class T> T* FindService() const { return static_cast<T*>(FindService(typeid(T))); }
 
-    // The live objects of type T that a module keeps a list of (enabled canvases, event systems,
-    // particle systems, audio sources): one list per type, belonging to this application, made on
-    // first use. The objects add and remove themselves; the lists go with the application.
+    // The live objects of type T that a module keeps a list of (enabled cameras, shapes and
+    // canvases, event systems, particle systems, audio sources; the analytics sinks, play
+    // recorders and haptic devices installed into it): one list per type, belonging to this
+    // application, made on first use. The objects add and remove themselves; the lists go
+    // with the application.
     template <class T> std::vector<T*>& Roster()
     {
         return static_cast<RosterOf<T>&>(FindRoster(typeid(T), &MakeRoster<T>)).Items;
@@ -89,6 +97,7 @@ protected:
 private:
     friend class Application;
     friend class LayerMask;
+    friend class Random;
     friend class Time;
     // Throws InvalidOperationException when another application is already current.
     Context();
@@ -117,6 +126,7 @@ private:
     std::vector<std::pair<std::type_index, void*>> _services;
     std::vector<std::pair<std::type_index, std::unique_ptr<RosterBase>>> _rosters;
     TimeState _time;
+    RandomStream _random{std::random_device{}()};
     std::array<std::string, LayerMask::LayerCount> _layerNames = LayerMask::BuiltInNames();
     int _screenWidth = 720;
     int _screenHeight = 1280;

@@ -1,6 +1,10 @@
-// The one random generator of the game: spawning, latte art and the
-// collection helpers all draw from it, so seeding it makes a run repeatable.
+// The game's random draws: spawning, latte art, particles and the collection helpers all
+// draw from the running application's one stream, so seeding it makes a run repeatable.
+// Each application seeds its own stream when it starts (ApplicationSettings::Seed, or the
+// system's entropy); a draw with no application running throws InvalidOperationException.
 #pragma once
+
+#include "Engine/Core/Context.h"
 
 #include <cstdint>
 #include <random>
@@ -11,9 +15,9 @@ namespace Engine
 class Random
 {
 public:
-    using Generator = std::mt19937;
+    using Generator = Context::RandomStream;
 
-    // Re-seeds the shared generator (tests and autoplay use a fixed seed).
+    // Re-seeds the running application's stream (tests use a fixed seed).
     static void InitState(std::uint32_t seed) { Shared().seed(seed); }
 
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
@@ -41,11 +45,8 @@ public:
     // Float in [0, 1].
     static float Value() { return Range(0.0f, 1.0f); }
 
-    static Generator& Shared()
-    {
-        static Generator generator{std::random_device{}()};
-        return generator;
-    }
+    // The running application's stream.
+    static Generator& Shared() { return Context::Current()._random; }
 };
 
 } // namespace Engine

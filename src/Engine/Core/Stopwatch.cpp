@@ -1,5 +1,7 @@
 #include "Engine/Core/Stopwatch.h"
 
+#include "Engine/Core/Time.h"
+
 #include <chrono>
 
 namespace Engine
@@ -12,11 +14,25 @@ std::int64_t Stopwatch::SteadyClock()
         .count();
 }
 
+std::int64_t Stopwatch::Now()
+{
+    const Clock clock = Time::Read().RealClock;
+    return clock != nullptr ? clock() : SteadyClock();
+}
+
+void Stopwatch::SetClock(Clock clock)
+{
+    if (TimeState* time = Time::Write())
+    {
+        time->RealClock = clock;
+    }
+}
+
 void Stopwatch::Start()
 {
     if (!_running)
     {
-        _startedAt = _clock();
+        _startedAt = Now();
         _running = true;
     }
 }
@@ -25,7 +41,7 @@ void Stopwatch::Stop()
 {
     if (_running)
     {
-        _accumulated += _clock() - _startedAt;
+        _accumulated += Now() - _startedAt;
         _running = false;
     }
 }
@@ -38,7 +54,7 @@ void Stopwatch::Reset()
 
 double Stopwatch::ElapsedMilliseconds() const
 {
-    const std::int64_t total = _accumulated + (_running ? _clock() - _startedAt : 0);
+    const std::int64_t total = _accumulated + (_running ? Now() - _startedAt : 0);
     return static_cast<double>(total) / 1.0e6;
 }
 

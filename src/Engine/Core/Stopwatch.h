@@ -1,6 +1,7 @@
 // A monotonic stopwatch for measuring how long something real lasts (a finger held down),
-// independent of game time. All stopwatches read one clock, which tests may replace with
-// their own so that durations are exact without sleeping.
+// independent of game time. The stopwatches read the running application's clock: the steady
+// clock, unless a test gives the application its own so that durations are exact without
+// sleeping. The replacement goes with the application; with none running, the steady clock.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,14 @@ public:
     // Time accumulated across runs, the current one included.
     double ElapsedMilliseconds() const;
 
-    // Replaces the clock of every stopwatch; nullptr restores the steady clock.
-    static void SetClock(Clock clock) { _clock = clock != nullptr ? clock : &SteadyClock; }
+    // Replaces the running application's clock; nullptr restores the steady clock. Does
+    // nothing when no application runs.
+    static void SetClock(Clock clock);
 
 private:
     static std::int64_t SteadyClock();
-    static inline Clock _clock = &SteadyClock;
+    // The running application's clock, read now.
+    static std::int64_t Now();
 
     std::int64_t _startedAt = 0;
     std::int64_t _accumulated = 0;

@@ -23,6 +23,8 @@ struct TimeState
     double UnscaledElapsed = 0.0;
     std::int64_t FrameCount = 0;
     bool InFixedStep = false;
+    // The clock stopwatches read (nanoseconds, monotonic); null for the steady clock.
+    std::int64_t (*RealClock)() = nullptr;
 };
 
 class Time
@@ -44,6 +46,7 @@ public:
 
 private:
     friend class Application;
+    friend class Stopwatch;
 
     // The running application's clocks, or their start values when none runs.
     static const TimeState& Read();

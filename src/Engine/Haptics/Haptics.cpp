@@ -9,15 +9,6 @@
 namespace Engine::Haptics
 {
 
-namespace
-{
-std::vector<HapticDevice*>& Installed()
-{
-    static std::vector<HapticDevice*> devices;
-    return devices;
-}
-} // namespace
-
 void Haptics::Play(HapticPreset preset)
 {
     Current().Play(preset);
@@ -25,9 +16,9 @@ void Haptics::Play(HapticPreset preset)
 
 HapticDevice& Haptics::Current()
 {
-    if (!Installed().empty())
+    if (const auto& installed = Context::CurrentRoster<HapticDevice>(); !installed.empty())
     {
-        return *Installed().back();
+        return *installed.back();
     }
 #ifdef __EMSCRIPTEN__
     // In a browser: the page's Vibration API.
@@ -39,12 +30,15 @@ HapticDevice& Haptics::Current()
 
 void Haptics::Install(HapticDevice& device)
 {
-    Installed().push_back(&device);
+    Context::Current().Roster<HapticDevice>().push_back(&device);
 }
 
 void Haptics::Uninstall(HapticDevice& device)
 {
-    std::erase(Installed(), &device);
+    if (Context::HasCurrent())
+    {
+        std::erase(Context::Current().Roster<HapticDevice>(), &device);
+    }
 }
 
 } // namespace Engine::Haptics

@@ -19,6 +19,7 @@ namespace Detail
 {
 struct ColliderBackend;
 class BulletWorld;
+struct BackendTestAccess;
 } // namespace Detail
 
 class Collider : public Component
@@ -54,6 +55,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Detail::BulletWorld;
+    friend struct Detail::BackendTestAccess;
 
     bool _isTrigger = false;
     glm::vec3 _center{0.0f};

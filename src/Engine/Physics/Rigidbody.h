@@ -16,6 +16,7 @@ namespace Detail
 {
 struct RigidbodyBackend;
 class BulletWorld;
+struct BackendTestAccess;
 } // namespace Detail
 
 class Rigidbody : public Component
@@ -58,6 +59,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend class Detail::BulletWorld;
+    friend struct Detail::BackendTestAccess;
 
     bool _isKinematic = false;
     bool _useGravity = true;

@@ -3,13 +3,18 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Log/Log.h"
 #include "Engine/Platform/BrowserPage.h"
+#include "Engine/Render/RenderDevice.h"
 #include "Engine/Render/SdlLog.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace Engine::Platform
 {
@@ -52,6 +57,86 @@ Key ToKey(SDL_Keycode key)
     default:
         return Key::None;
     }
+}
+
+// A GL driver that rasterises on the CPU itself: drawing through it costs its worker threads
+// several times what our own fill into the window's surface does.
+bool IsSoftwareGl(const std::string& driver)
+{
+    std::string lower = driver;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast"})
+    {
+        if (lower.find(software) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// On Linux a GPU is reached through a DRM render node (/dev/dri/renderD*) or NVIDIA's own device
+// files; with neither, any GL driver there is can only rasterise on the CPU, and finding out its
+// name would cost loading it (about 100 ms for llvmpipe). Elsewhere: unknown, so ask the driver.
+bool NoGpuDevice()
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidia0", error))
+    {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0)
+        {
+            return false;
+        }
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+// LATTE_RENDERER picks the window's device by hand: "gpu" keeps the accelerated device even on a
+// software GL driver, "software" never tries one, "probe" always asks the GL driver what it is.
+// Anything else (or nothing): decide here.
+std::string_view DeviceChoice()
+{
+    const char* choice = SDL_getenv("LATTE_RENDERER");
+    return choice != nullptr ? std::string_view(choice) : std::string_view();
+}
+
+// The accelerated device where there is a GPU to draw on, else the software one into the
+// window's own pixels. Throws InvalidOperationException when SDL gives the window neither.
+std::unique_ptr<Render::RenderDevice> ChooseDevice(SDL_Window* window, bool vsync)
+{
+    const Render::NativeWindow native{window};
+    const std::string_view choice = DeviceChoice();
+    const bool noGpu = choice != "gpu" && choice != "software" && choice != "probe" && NoGpuDevice();
+    if (noGpu)
+    {
+        Log::Info("renderer: no GPU device here (no /dev/dri render node), so GL would rasterise on the CPU");
+    }
+    std::unique_ptr<Render::RenderDevice> device;
+    if (choice != "software" && !noGpu)
+    {
+        device = Render::CreateAcceleratedDevice(native, vsync);
+        if (device != nullptr && choice != "gpu" && IsSoftwareGl(device->DriverName()))
+        {
+            Log::Info("renderer: the GL driver (" + device->DriverName() +
+                      ") rasterises on the CPU; drawing into the window's surface instead");
+            device.reset();
+        }
+    }
+    if (device == nullptr)
+    {
+        device = Render::CreateWindowSurfaceDevice(native);
+    }
+    Log::Info("renderer: " + device->Describe());
+    return device;
 }
 
 int ToPointerButton(Uint8 button)
@@ -114,7 +199,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     std::unique_ptr<Window> result(new Window(window));
     try
     {
-        result->_renderer = Render::Renderer::CreateForWindow(window, settings.Vsync);
+        result->_renderer = std::make_unique<Render::Renderer>(ChooseDevice(window, settings.Vsync));
     }
     catch (const std::exception& error)
     {

@@ -16,20 +16,11 @@
 namespace Engine
 {
 
-namespace
-{
-// Enabled cameras in the order they were enabled: Main() is asked every frame, so it
-// walks this short list instead of searching the scenes.
-std::vector<Camera*>& EnabledCameras()
-{
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-} // namespace
-
 Camera* Camera::Main()
 {
-    for (Camera* camera : EnabledCameras())
+    // The running application's enabled cameras in the order they were enabled: Main() is
+    // asked every frame, so it walks this short list instead of searching the scenes.
+    for (Camera* camera : Context::CurrentRoster<Camera>())
     {
         if (camera->IsMain() && camera->IsActiveAndEnabled() && !camera->IsDestroying())
         {
@@ -41,13 +32,15 @@ Camera* Camera::Main()
 
 void Camera::OnEnable()
 {
-    EnabledCameras().push_back(this);
+    Context::Current().Roster<Camera>().push_back(this);
 }
 
 void Camera::OnDisable()
 {
-    auto& cameras = EnabledCameras();
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+    if (Context::HasCurrent())
+    {
+        std::erase(Context::Current().Roster<Camera>(), this);
+    }
 }
 
 void Camera::SetClipPlanes(float nearClip, float farClip)

@@ -22,7 +22,8 @@ struct Ray
 class Camera : public Component
 {
 public:
-    // The main camera of the moment, or nullptr. Allocates nothing.
+    // The running application's main camera of the moment, or nullptr (also when no
+    // application runs). Allocates nothing.
     static Camera* Main();
 
     bool IsMain() const { return _isMain; }

@@ -1,12 +1,26 @@
 #include "Engine/Render/CanvasDrawSource.h"
 
+#include "Engine/Core/Context.h"
+
 namespace Engine::Render
 {
 
-std::vector<CanvasDrawSource*>& CanvasDrawSource::Registered()
+const std::vector<CanvasDrawSource*>& CanvasDrawSource::Registered()
 {
-    static std::vector<CanvasDrawSource*> sources;
-    return sources;
+    return Context::CurrentRoster<CanvasDrawSource>();
+}
+
+void CanvasDrawSource::Register(CanvasDrawSource& source)
+{
+    Context::Current().Roster<CanvasDrawSource>().push_back(&source);
+}
+
+void CanvasDrawSource::Unregister(CanvasDrawSource& source)
+{
+    if (Context::HasCurrent())
+    {
+        std::erase(Context::Current().Roster<CanvasDrawSource>(), &source);
+    }
 }
 
 } // namespace Engine::Render

@@ -1,7 +1,8 @@
 // What the renderer asks of a canvas: its draw commands for one frame. UI canvases
-// register while enabled; the renderer walks them (world-space ones after the world,
-// overlay ones last) in registration order, stable-sorted by SortOrder. A registered
-// source must unregister before it is destroyed.
+// register with the running application while enabled; the renderer walks its sources
+// (world-space ones after the world, overlay ones last) in registration order, stable-sorted
+// by SortOrder. A registered source must unregister before it is destroyed (or its
+// application ends first, and its list with it).
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -28,7 +29,13 @@ public:
     virtual int SortOrder() const = 0;
     virtual bool IsWorldSpace() const = 0;
 
-    static std::vector<CanvasDrawSource*>& Registered();
+    // The running application's sources in registration order; empty when none runs.
+    static const std::vector<CanvasDrawSource*>& Registered();
+    // Adds a source to the running application's list; throws InvalidOperationException when
+    // no application runs.
+    static void Register(CanvasDrawSource& source);
+    // Takes a source out of the running application's list, if one runs.
+    static void Unregister(CanvasDrawSource& source);
 };
 
 } // namespace Engine::Render

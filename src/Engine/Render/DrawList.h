@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/DeviceHandles.h"
 #include "Engine/Render/Texture.h"
 
 #include <cstdint>
@@ -24,11 +25,13 @@ struct Vertex
 
 struct DrawCommand
 {
-    const Texture* Source = nullptr; // nullptr: untextured, vertex colours only
+    const Texture* Source = nullptr; // nullptr: Handle's texture, or untextured (vertex colours only)
     std::uint32_t FirstIndex = 0;
     std::uint32_t IndexCount = 0;
     // Optional clip rectangle in pixels (x, y, width, height); width < 0 means none.
     glm::vec4 Clip{0.0f, 0.0f, -1.0f, 0.0f};
+    // A texture made on the drawing device, used when Source is null; a stale one draws nothing.
+    TextureHandle Handle{};
     // Draw opaque single-coloured triangles with smooth edges where the device fills them
     // itself (the software device); others draw as they would anyway.
     bool Smooth = false;

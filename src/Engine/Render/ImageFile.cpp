@@ -2,7 +2,6 @@
 #include "Engine/Render/SdlLog.h"
 
 #include "Engine/Log/Log.h"
-#include "Engine/Render/Backend/RendererBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,6 +1,7 @@
 #include "Engine/Render/ShapeRenderer.h"
 
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Context.h"
 #include "Engine/Core/Time.h"
 
 #include <cmath>
@@ -17,29 +18,22 @@
 namespace Engine::Render
 {
 
-namespace
-{
-std::vector<ShapeRenderer*>& EnabledRenderers()
-{
-    static std::vector<ShapeRenderer*> renderers;
-    return renderers;
-}
-} // namespace
-
 std::span<ShapeRenderer* const> ShapeRenderer::Enabled()
 {
-    return EnabledRenderers();
+    return Context::CurrentRoster<ShapeRenderer>();
 }
 
 void ShapeRenderer::OnEnable()
 {
-    EnabledRenderers().push_back(this);
+    Context::Current().Roster<ShapeRenderer>().push_back(this);
 }
 
 void ShapeRenderer::OnDisable()
 {
-    auto& renderers = EnabledRenderers();
-    renderers.erase(std::remove(renderers.begin(), renderers.end(), this), renderers.end());
+    if (Context::HasCurrent())
+    {
+        std::erase(Context::Current().Roster<ShapeRenderer>(), this);
+    }
 }
 
 void ShapeRenderer::SetShape(ShapeKind shape)

@@ -1,7 +1,8 @@
 // Draws a flat-shaded shape built by code (box, cylinder, sphere, quad, or a belt along
 // a spline) with the object's transform. Authored fields pick the shape, its size and
-// colours; the mesh is built on first use and kept until a field changes. Enabled
-// renderers are listed in Enabled() for the world pass (valid until one is enabled or disabled).
+// colours; the mesh is built on first use and kept until a field changes. The running
+// application's enabled renderers are listed in Enabled() for the world pass (valid until one
+// is enabled or disabled; empty when no application runs).
 #pragma once
 
 #include "Engine/Assets/EnumNames.h"

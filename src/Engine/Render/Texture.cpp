@@ -1,18 +1,13 @@
 #include "Engine/Render/Texture.h"
 
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Render/RenderDevice.h"
 
 #include <string>
 #include <utility>
 
 namespace Engine::Render
 {
-
-namespace
-{
-std::uint64_t nextId = 0;
-std::vector<std::uint64_t> destroyedIds;
-} // namespace
 
 Texture::Texture(int width, int height)
     : Texture(width, height,
@@ -23,7 +18,7 @@ Texture::Texture(int width, int height)
 }
 
 Texture::Texture(int width, int height, std::vector<glm::u8vec4> pixels)
-    : _width(width), _height(height), _pixels(std::move(pixels)), _id(++nextId)
+    : _width(width), _height(height), _pixels(std::move(pixels))
 {
     if (width < 1 || height < 1)
     {
@@ -39,12 +34,11 @@ Texture::Texture(int width, int height, std::vector<glm::u8vec4> pixels)
 
 Texture::~Texture()
 {
-    destroyedIds.push_back(_id);
-}
-
-std::vector<std::uint64_t> Texture::TakeDestroyedIds()
-{
-    return std::exchange(destroyedIds, {});
+    // Taken first: destroying a copy makes its device forget it here.
+    for (const DeviceCopy& copy : std::exchange(_copies, {}))
+    {
+        copy.Device->DestroyTexture(copy.Handle);
+    }
 }
 
 } // namespace Engine::Render

@@ -1,9 +1,11 @@
 // A texture made by code (sprites, glyph runs, screenshots) as straight-alpha RGBA8 pixels,
-// row 0 at the top. The renderer uploads it on first use and again when its Version
-// changes. Owned by whoever made it; it must outlive every draw list that names it.
+// row 0 at the top. Each render device that draws it uploads it on first use and again when
+// its Version changes; the devices' copies die with it. Owned by whoever made it; it must
+// outlive every draw list that names it.
 #pragma once
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/DeviceHandles.h"
 
 #include <cstdint>
 #include <span>
@@ -11,6 +13,8 @@
 
 namespace Engine::Render
 {
+
+class RenderDevice;
 
 class Texture
 {
@@ -32,18 +36,24 @@ public:
     // Call after changing pixels, so the renderer uploads them again.
     void MarkChanged() { ++_version; }
     std::uint64_t Version() const { return _version; }
-    // Unique for the life of the process; never reused.
-    std::uint64_t Id() const { return _id; }
-
-    // Ids of textures destroyed since the last call, for the renderer's cache; clears the list.
-    static std::vector<std::uint64_t> TakeDestroyedIds();
 
 private:
+    friend class RenderDevice;
+
+    // A device's copy of this texture, and the version it was last given.
+    struct DeviceCopy
+    {
+        RenderDevice* Device;
+        TextureHandle Handle;
+        std::uint64_t Version;
+    };
+
     int _width;
     int _height;
     std::vector<glm::u8vec4> _pixels;
     std::uint64_t _version = 1;
-    std::uint64_t _id;
+    // Kept by the devices (through RenderDevice) as they draw a const texture.
+    mutable std::vector<DeviceCopy> _copies;
 };
 
 } // namespace Engine::Render

@@ -530,11 +530,10 @@ void WorldPass::Emit(DrawList& list)
     }
     if (!list.Indices.empty())
     {
-        list.Commands.push_back({nullptr,
-                                 0,
-                                 static_cast<std::uint32_t>(list.Indices.size()),
-                                 {0.0f, 0.0f, -1.0f, 0.0f},
-                                 _smoothEdges});
+        DrawCommand command;
+        command.IndexCount = static_cast<std::uint32_t>(list.Indices.size());
+        command.Smooth = _smoothEdges;
+        list.Commands.push_back(command);
     }
 }
 

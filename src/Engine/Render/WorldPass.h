@@ -37,6 +37,8 @@ public:
     // Direction the light travels, in world space (down and forward by default).
     const glm::vec3& LightDirection() const { return _lightDirection; }
     void SetLightDirection(const glm::vec3& direction) { _lightDirection = glm::normalize(direction); }
+    // The light a face turned from it still gets, 0 to 1.
+    float Ambient() const { return _ambient; }
 
     // Whether the world's edges are drawn smooth where the device can (the software device
     // supersamples them); on by default.

@@ -4,6 +4,7 @@
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Core/World.h"
 #include "Engine/Input/Input.h"
@@ -40,6 +41,10 @@ std::vector<NamedHook>& StartupHooks()
 
 Application::Application(ApplicationSettings settings) : _settings(std::move(settings))
 {
+    if (_settings.Seed.has_value())
+    {
+        Random::InitState(*_settings.Seed);
+    }
     _assets = std::make_unique<AssetDatabase>(_settings.AssetsRoot);
     _world = std::make_unique<World>();
     _physics = std::make_unique<Physics::PhysicsWorld>();

@@ -17,9 +17,11 @@
 #include "Engine/Core/Context.h"
 #include "Engine/Core/Event.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ struct ApplicationSettings
     std::string FirstScene = "MainMenuScene";
     // Runs the registered start-up hooks in Boot(); tests of the bare engine turn it off.
     bool RunStartupHooks = true;
+    // Seeds the application's random stream, so that a run replays draw for draw; without
+    // one the stream starts from the system's entropy.
+    std::optional<std::uint32_t> Seed;
 };
 
 class Application final : public Context

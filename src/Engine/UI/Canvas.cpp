@@ -209,9 +209,9 @@ void Canvas::OnEnable()
     {
         return;
     }
-    _registered = true;
-    Render::CanvasDrawSource::Registered().push_back(this);
+    Render::CanvasDrawSource::Register(*this);
     EnabledList().push_back(this);
+    _registered = true;
 }
 
 void Canvas::OnDisable()
@@ -226,7 +226,7 @@ void Canvas::Unregister()
         return;
     }
     _registered = false;
-    std::erase(Render::CanvasDrawSource::Registered(), static_cast<Render::CanvasDrawSource*>(this));
+    Render::CanvasDrawSource::Unregister(*this);
     if (Context::HasCurrent())
     {
         std::erase(EnabledList(), this);

@@ -1,6 +1,7 @@
 // Sprites by name, so content can say "_sprite": "Arrow/Left". The built-in ones (see
 // SpriteArt) are drawn by code the first time they are asked for and kept for the life
-// of the process; code may add its own. Returned pointers stay valid until process exit.
+// of the process: the same pixels for every application, never changed once drawn, so one
+// cache serves them all. Returned pointers stay valid until process exit.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -29,13 +30,13 @@ public:
 
     // The sprite of that name, drawn now if it is a built-in one not drawn yet; nullptr if unknown.
     const Sprite* Find(std::string_view name);
-    // Adds (or replaces) a sprite; the library owns the texture.
-    const Sprite& Add(std::string name, std::unique_ptr<Render::Texture> texture,
-                      const glm::vec4& border = {});
-    // Every name Find knows, built-in ones included, sorted.
+    // Every name Find knows, sorted.
     std::vector<std::string> Names() const;
 
 private:
+    // Keeps a drawn sprite; the library owns the texture.
+    const Sprite& Add(std::string name, std::unique_ptr<Render::Texture> texture, const glm::vec4& border);
+
     struct Entry
     {
         std::unique_ptr<Render::Texture> Owned;

@@ -3,7 +3,9 @@
 #include "Engine/Analytics/JsonLinesAnalyticsSink.h"
 #include "Engine/Analytics/Analytics.h"
 #include "Engine/Analytics/RecordingAnalyticsSink.h"
+#include "Engine/Core/Exceptions.h"
 #include "Engine/Log/Log.h"
+#include "Support/EngineFixture.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +138,11 @@ TEST(JsonLinesAnalyticsSinkTest, AFullFileMovesAsideSoTheEventsStayBounded)
     EXPECT_EQ(ReadLines(directory / "analytics.jsonl.1"), newer);
 }
 
-TEST(AnalyticsTest, CallsGoToTheInnermostInstalledSinkAndAreDroppedWithoutOne)
+class AnalyticsTest : public Testing::EngineFixture
+{
+};
+
+TEST_F(AnalyticsTest, CallsGoToTheInnermostSinkOfTheApplicationAndAreDroppedWithoutOne)
 {
     EXPECT_EQ(Engine::Analytics::Analytics::Current(), nullptr);
     EXPECT_NO_THROW(Engine::Analytics::Analytics::MissionStarted(1, {}));
@@ -153,6 +159,17 @@ TEST(AnalyticsTest, CallsGoToTheInnermostInstalledSinkAndAreDroppedWithoutOne)
     EXPECT_EQ(outer.SetUpCalls(), 0);
     ASSERT_EQ(outer.Events().size(), 1u);
     EXPECT_EQ(outer.Events()[0].Name, "missionComplete");
+
+    // The sinks go with the application: without one the calls are dropped and there is
+    // nothing to install into, and the next application starts with no sink.
+    App.reset();
+    EXPECT_EQ(Engine::Analytics::Analytics::Current(), nullptr);
+    EXPECT_NO_THROW(Engine::Analytics::Analytics::MissionFailed({}));
+    EXPECT_THROW(Engine::Analytics::RecordingAnalyticsSink{}, Engine::InvalidOperationException);
+    SetUp();
+    EXPECT_EQ(Engine::Analytics::Analytics::Current(), nullptr);
+    Engine::Analytics::Analytics::MissionFailed({});
+    EXPECT_EQ(outer.Events().size(), 1u);
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 // The running application as the engine's modules reach it: its services by type, its
-// rosters of live objects, its clocks and layer names; and the short list of what stays
-// process-wide in the engine, each with its reason, which a scan of src/Engine holds the
-// sources to.
+// rosters of live objects, its clocks, random stream and layer names, and what a run installs
+// into it; and the short list of what stays process-wide in the engine, each with its reason,
+// which a scan of src/Engine holds the sources to.
 #include "Engine/Core/Context.h"
+#include "Engine/Audio/AudioPlayRecorder.h"
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Layers.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Stopwatch.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Haptics/Haptics.h"
 #include "Support/EngineFixture.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -55,6 +60,88 @@ TEST_F(ContextTest, RostersAndClocksBelongToOneApplicationAndGoWithIt)
     EXPECT_EQ(Engine::LayerMask::NameToLayer("UI"), 5);
 }
 
+std::vector<float> Draws(int count)
+{
+    std::vector<float> draws;
+    for (int i = 0; i < count; ++i)
+    {
+        draws.push_back(Engine::Random::Value());
+    }
+    return draws;
+}
+
+TEST_F(ContextTest, EachApplicationHasItsOwnRandomStreamWhichItsSeedReplays)
+{
+    const auto seeded = [this](std::uint32_t seed)
+    {
+        App.reset();
+        Engine::ApplicationSettings settings;
+        settings.AssetsRoot = AssetsRoot();
+        settings.RunStartupHooks = false;
+        settings.Seed = seed;
+        App = std::make_unique<Engine::Application>(settings);
+    };
+    seeded(7);
+    const std::vector<float> first = Draws(6);
+    Engine::Random::InitState(99); // the next application's seed decides, whatever this one drew
+    seeded(7);
+    EXPECT_EQ(Draws(6), first);
+    seeded(8);
+    EXPECT_NE(Draws(6), first);
+
+    App.reset();
+    EXPECT_THROW(Engine::Random::Value(), Engine::InvalidOperationException) << "no application, no stream";
+}
+
+std::int64_t fakeNanoseconds = 0;
+std::int64_t FakeClock()
+{
+    return fakeNanoseconds;
+}
+
+TEST_F(ContextTest, StopwatchesReadTheApplicationsClockAndAReplacementGoesWithIt)
+{
+    constexpr std::int64_t Hour = 3'600'000'000'000;
+    Engine::Stopwatch::SetClock(&FakeClock);
+    Engine::Stopwatch held;
+    fakeNanoseconds = 1'000'000;
+    held.Start();
+    fakeNanoseconds = 3'500'000;
+    EXPECT_DOUBLE_EQ(held.ElapsedMilliseconds(), 2.5);
+
+    // The next application reads the steady clock: the fake one's hour does not show.
+    App.reset();
+    SetUp();
+    Engine::Stopwatch next;
+    next.Start();
+    fakeNanoseconds += Hour;
+    next.Stop();
+    EXPECT_LT(next.ElapsedMilliseconds(), static_cast<double>(Hour) / 1e6);
+}
+
+TEST_F(ContextTest, RecordersAndDevicesARunInstallsGoWithItsApplication)
+{
+    Engine::Audio::AudioPlayRecorder recorder;
+    Engine::Haptics::RecordingHapticDevice device;
+    Engine::Audio::AudioPlayRecorder::Notify({nullptr, "Tap"});
+    Engine::Haptics::Haptics::Play(Engine::Haptics::HapticPreset::LightImpact);
+    EXPECT_EQ(recorder.Records().size(), 1u);
+    EXPECT_EQ(device.Played().size(), 1u);
+
+    App.reset();
+    EXPECT_THROW(Engine::Audio::AudioPlayRecorder{}, Engine::InvalidOperationException);
+    EXPECT_THROW(Engine::Haptics::RecordingHapticDevice{}, Engine::InvalidOperationException);
+    SetUp();
+    Engine::Audio::AudioPlayRecorder::Notify({nullptr, "Tap"});
+    EXPECT_NE(&Engine::Haptics::Haptics::Current(), &device);
+    EXPECT_EQ(recorder.Records().size(), 1u) << "the old application's recorder hears nothing of the new one";
+
+    // Installed again, the same device serves the new application.
+    Engine::Haptics::Haptics::Install(device);
+    Engine::Haptics::Haptics::Play(Engine::Haptics::HapticPreset::HeavyImpact);
+    EXPECT_EQ(device.Played().size(), 2u);
+}
+
 // What stays process-wide in the engine, and why. Everything else an engine module keeps
 // belongs to the running application (its Context) or to the world or scene it serves.
 struct ProcessWide
@@ -71,26 +158,18 @@ const std::vector<ProcessWide> Named = {
     {"Assets/ComponentRegistry.cpp", "registry", "component types, registered by static initialisers"},
     {"Assets/AssetDatabase.cpp", "checks", "content checks, registered by static initialisers"},
     {"Debug/DebugOptions.cpp", "commands", "debug commands, registered by static initialisers"},
-    {"Core/Random.h", "generator", "the one random stream, so a seed governs every draw"},
-    {"Core/Stopwatch.h", "_clock", "the clock all stopwatches read; tests replace it"},
     {"Tween/TweenManager.cpp", "serial", "tells managers apart, so an old tween id never names a new tween"},
     {"Audio/AudioClip.cpp", "nextClipId", "clip ids unique across the process (clips outlive applications)"},
-    {"Audio/AudioClipLibrary.cpp", "entries", "decoded clips, shared by every application of the process"},
-    {"Audio/AudioPlayRecorder.cpp", "recorders", "recorders installed around a run, before its application"},
+    {"Audio/AudioClipLibrary.cpp", "entries",
+     "clip makers registered by static initialisers, and the immutable clips they made, shared by every "
+     "application"},
     {"Audio/Backend/OpenAlDevice.cpp", "state", "OpenAL's device and context are process-wide"},
-    {"Haptics/Haptics.cpp", "devices", "devices installed around a run, before its application"},
     {"Haptics/Backend/SdlRumbleDevice.cpp", "device", "SDL's game controllers are process-wide"},
     {"Haptics/Backend/VibrationDevice.cpp", "device",
      "the page's one vibrator; the device itself holds nothing"},
-    {"Analytics/Analytics.cpp", "sinks", "sinks installed by the session, before its application"},
     {"UI/Backend/TextRasterizer.cpp", "cache", "SDL_ttf's fonts are process-wide"},
-    {"UI/SpriteLibrary.cpp", "library", "sprite art drawn once per process"},
-    {"Render/Camera.cpp", "cameras", "the renderer's cameras"},
-    {"Render/ShapeRenderer.cpp", "renderers", "the renderer's shapes"},
-    {"Render/CanvasDrawSource.cpp", "sources", "the renderer's canvases"},
-    {"Render/Backend/RendererBackend.cpp", "backends", "the renderer's backends"},
-    {"Render/Texture.cpp", "nextId", "the renderer's texture ids"},
-    {"Render/Texture.cpp", "destroyedIds", "the renderer's texture ids"},
+    {"UI/SpriteLibrary.cpp", "library",
+     "immutable sprite art, drawn once and the same for every application"},
 };
 
 // A static or namespace-scope variable that is not const: a function-local or member

@@ -30,13 +30,9 @@ public:
     RectangleSource(glm::vec4 rect, glm::u8vec4 color, int sortOrder = 0, bool worldSpace = false)
         : Rect(rect), Color(color), Order(sortOrder), WorldSpace(worldSpace)
     {
-        Engine::Render::CanvasDrawSource::Registered().push_back(this);
+        Engine::Render::CanvasDrawSource::Register(*this);
     }
-    ~RectangleSource() override
-    {
-        auto& registered = Engine::Render::CanvasDrawSource::Registered();
-        registered.erase(std::remove(registered.begin(), registered.end(), this), registered.end());
-    }
+    ~RectangleSource() override { Engine::Render::CanvasDrawSource::Unregister(*this); }
 
     void BuildDrawList(Engine::Render::DrawList& list, const Engine::Render::RenderView&) override
     {
@@ -78,13 +74,9 @@ public:
     };
     explicit QuadsSource(std::vector<Quad> quads) : Quads(std::move(quads))
     {
-        Engine::Render::CanvasDrawSource::Registered().push_back(this);
+        Engine::Render::CanvasDrawSource::Register(*this);
     }
-    ~QuadsSource() override
-    {
-        auto& registered = Engine::Render::CanvasDrawSource::Registered();
-        registered.erase(std::remove(registered.begin(), registered.end(), this), registered.end());
-    }
+    ~QuadsSource() override { Engine::Render::CanvasDrawSource::Unregister(*this); }
 
     void BuildDrawList(Engine::Render::DrawList& list, const Engine::Render::RenderView&) override
     {
@@ -738,11 +730,6 @@ TEST_F(RendererTest, ASteadyFrameAllocatesNothing)
         Renderer->RenderFrame();
     }
     EXPECT_EQ(allocations.Count(), 0u);
-}
-
-TEST(OffscreenRendererTest, RefusesAnEmptySurface)
-{
-    EXPECT_THROW(Engine::Render::Renderer::CreateOffscreen(0, 10), Engine::ArgumentException);
 }
 
 } // namespace

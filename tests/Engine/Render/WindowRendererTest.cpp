@@ -4,6 +4,7 @@
 // without one they are skipped.
 #include "Engine/Log/Log.h"
 #include "Engine/Platform/Window.h"
+#include "Support/DeviceChecks.h"
 #include "Support/RenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,68 @@ TEST_F(WindowRendererTest, OnAGlDriverThatRasterisesOnTheCpuTheWindowDrawsWithOu
     auto window = OpenWindow(nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetRenderer().DrawsInMemory(), software) << driver;
+}
+
+// The same small scene through the off-screen device and each window device, compared pixel by
+// pixel: in memory the pictures are the same; a GPU may rasterise and sample edges its own way
+// (and blend them when multisampled), so a thin seam may differ and nothing more.
+TEST_F(WindowRendererTest, EachDeviceDrawsTheSceneOfTheOffscreenDevice)
+{
+    using Testing::DeviceScene;
+    auto reference = Engine::Render::CreateOffscreenDevice(Width, Height);
+    DeviceScene scene;
+    scene.Draw(*reference);
+    struct Case
+    {
+        const char* Choice;
+        bool InMemory;
+        int MostDiffering; // of the frame's pixels
+    };
+    const int seam = Width * Height / 200;
+    for (const Case& device : {Case{"software", true, 0}, Case{"gpu", false, seam}})
+    {
+        SCOPED_TRACE(device.Choice);
+        auto window = OpenWindow(device.Choice);
+        ASSERT_NE(window, nullptr);
+        Engine::Render::RenderDevice& drawing = window->GetRenderer().Device();
+        if (drawing.DrawsInMemory() != device.InMemory)
+        {
+            // The gpu choice on a machine without GL: SDL fell back to the window's surface.
+            GTEST_SKIP() << "no accelerated renderer here: " << drawing.Describe();
+        }
+        if (drawing.Width() != Width || drawing.Height() != Height)
+        {
+            GTEST_SKIP() << "the display gave the window " << drawing.Width() << "x" << drawing.Height();
+        }
+        scene.Draw(drawing);
+        scene.Draw(drawing); // the first frame of a new window may still be settling
+        int differing = 0;
+        for (int y = 0; y < Height; ++y)
+        {
+            for (int x = 0; x < Width; ++x)
+            {
+                const glm::ivec4 a(drawing.ReadPixel(x, y));
+                const glm::ivec4 b(reference->ReadPixel(x, y));
+                const glm::ivec3 delta = glm::abs(glm::ivec3(a) - glm::ivec3(b));
+                differing += (delta.x > 3 || delta.y > 3 || delta.z > 3) ? 1 : 0;
+            }
+        }
+        EXPECT_LE(differing, device.MostDiffering);
+    }
+}
+
+TEST_F(WindowRendererTest, EachDeviceKeepsTheHandleRulesAndItsCopiesOfTextures)
+{
+    for (const char* choice : {"software", "gpu"})
+    {
+        SCOPED_TRACE(choice);
+        auto window = OpenWindow(choice);
+        ASSERT_NE(window, nullptr);
+        Engine::Render::RenderDevice& device = window->GetRenderer().Device();
+        Testing::ExpectHandleRules(device);
+        // The window's device and the fixture's off-screen one share a texture.
+        Testing::ExpectTextureCopies(device, Renderer->Device());
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -113,8 +115,9 @@ TEST_F(TextTest, GlyphsAreRenderedOnlyWhenTheTextChanges)
     Text& text = AddText("Score 10", TextAnchor::MiddleCenter, {300.0f, 60.0f});
     Draw();
     ASSERT_NE(text.GlyphTexture(), nullptr);
-    const auto id = text.GlyphTexture()->Id();
-    const auto version = text.GlyphTexture()->Version();
+    const Engine::Render::Texture* glyphs = text.GlyphTexture();
+    const auto version = glyphs->Version();
+    const std::vector<glm::u8vec4> pixels(glyphs->Pixels().begin(), glyphs->Pixels().end());
 
     // Unchanged frames, the same text again, a new colour and a fade cost no render.
     Draw();
@@ -123,13 +126,16 @@ TEST_F(TextTest, GlyphsAreRenderedOnlyWhenTheTextChanges)
     Run(2);
     Draw();
     EXPECT_EQ(text.RenderCount(), 1);
-    EXPECT_EQ(text.GlyphTexture()->Id(), id);
+    EXPECT_EQ(text.GlyphTexture(), glyphs);
     EXPECT_EQ(text.GlyphTexture()->Version(), version);
 
     text.SetText("Score 11");
     Draw();
     EXPECT_EQ(text.RenderCount(), 2);
-    EXPECT_TRUE(text.GlyphTexture()->Id() != id || text.GlyphTexture()->Version() != version);
+    // Each device's copy is refreshed: a new texture, or the same one at a new version.
+    EXPECT_TRUE(text.GlyphTexture() != glyphs || text.GlyphTexture()->Version() != version);
+    const auto redrawn = text.GlyphTexture()->Pixels();
+    EXPECT_FALSE(std::equal(redrawn.begin(), redrawn.end(), pixels.begin(), pixels.end()));
 
     text.SetFontSize(48);
     Draw();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -27,6 +29,7 @@ protected:
     {
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Analytics.emplace();
         App->Boot();
         ASSERT_TRUE(RunUntil([] { return static_cast<bool>(CpiManager::Instance()); }));
         Queue = CpiManager::Instance().Get();
@@ -54,7 +57,7 @@ protected:
     }
 
     Engine::InMemoryPreferenceStore Store;
-    Engine::Analytics::RecordingAnalyticsSink Analytics;
+    std::optional<Engine::Analytics::RecordingAnalyticsSink> Analytics; // the application's
     CpiManager* Queue = nullptr;
 };
 

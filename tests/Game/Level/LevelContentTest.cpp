@@ -364,7 +364,8 @@ TEST_P(LevelPictureTest, BeltsZonesAndTheCounterShowWhereTheCameraPutsThem)
 {
     Play(GetParam());
     App->SetScreenSize(540, 960);
-    auto renderer = Engine::Render::Renderer::CreateOffscreen(540, 960);
+    auto renderer =
+        std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(540, 960));
     Steps(50 * 5);
     App->SetRenderer([&renderer] { renderer->RenderFrame(); });
     Steps(1);

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Random.h"
+#include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,15 @@ using Game::Scripts::Utils::WeightedRandomBagRuntime;
 using Bag = WeightedRandomBagRuntime<std::string>;
 using Pool = Orvik::OrvikUtils::Runtime::Collections::ArrayPool<Bag::WeightedRandomEntry>;
 
-class WeightedRandomBagRuntimeTest : public ::testing::Test
+// Draws come from the running application's stream, so each test runs one.
+class WeightedRandomBagRuntimeTest : public Testing::EngineFixture
 {
 protected:
-    void SetUp() override { Engine::Random::InitState(4321u); }
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Engine::Random::InitState(4321u);
+    }
 };
 
 TEST_F(WeightedRandomBagRuntimeTest, DrawsOnlyAmongAddedEntries)

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Core/Random.h"
+#include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,15 @@ Bag MakeBag(std::initializer_list<Bag::WeightedRandomEntry> entries)
     return bag;
 }
 
-class WeightedRandomBagTest : public ::testing::Test
+// Draws come from the running application's stream, so each test runs one.
+class WeightedRandomBagTest : public Testing::EngineFixture
 {
 protected:
-    void SetUp() override { Engine::Random::InitState(1234u); }
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Engine::Random::InitState(1234u);
+    }
 };
 
 TEST_F(WeightedRandomBagTest, DrawsInProportionToWeight)

@@ -90,6 +90,10 @@ void SetAngularVelocity(RigidbodyBackend& state, const glm::vec3& velocity);
 void ApplyImpulse(RigidbodyBackend& state, const glm::vec3& impulse, const glm::vec3& worldPoint);
 void ApplyCentralImpulse(RigidbodyBackend& state, const glm::vec3& impulse);
 
+// Gives colliders and rigidbodies their records without a PhysicsWorld, so that the backend's
+// own tests can drive a BulletWorld by itself. Defined by those tests alone.
+struct BackendTestAccess;
+
 // Bullet's world and everything built in it. The collider and rigidbody lists belong to
 // PhysicsWorld; this only reads them.
 class BulletWorld

@@ -332,9 +332,8 @@ public:
         {
             CheckPath(*path);
         }
-        // Routes are walked over a layout whose paths can be travelled. A level without a way out
-        // still runs (its cups wait, its switches offer what they offer), so what they find
-        // refuses the level in the asset check and is a warning when the game loads it.
+        // Routes are walked over a layout whose paths can be travelled; a level no cup can win
+        // is refused like one the game cannot run.
         if (std::none_of(_findings.begin(), _findings.end(),
                          [](const LevelFinding& finding) { return finding.Kind == Severity::Broken; }))
         {
@@ -376,11 +375,15 @@ private:
 
     void CheckRoot()
     {
-        // The level manager plays a level whose root has another level behaviour, and reports the
-        // root it cannot see as the game's, so this one does not refuse the load.
+        // A root with no level behaviour gives the level manager nothing to start. One with a
+        // level behaviour of another class still plays (the manager starts it and reports the
+        // root it cannot see as the game's), so that one is only a warning when the level loads.
         if (_root.GetComponent<GameSpecificLevelBehaviour>() == nullptr)
         {
-            Add(Severity::Unplayable, RootMember("components"),
+            const bool startable =
+                _root.GetComponent<Orvik::OrvikGameCycle::Runtime::Scripts::OrvikLevelBehaviourBase>() !=
+                nullptr;
+            Add(startable ? Severity::Unplayable : Severity::Broken, RootMember("components"),
                 "a level's root must carry a GameSpecificLevelBehaviour, through which the level manager "
                 "starts the level; add {\"type\": \"GameSpecificLevelBehaviour\"} to its components");
         }
@@ -542,7 +545,7 @@ private:
                 const CoffeeWaitZone* zone = ZoneAt(point);
                 if (zone == nullptr)
                 {
-                    Add(Severity::Unplayable, _sources.Locate(*path, "waypointTypes", i),
+                    Add(Severity::Broken, _sources.Locate(*path, "waypointTypes", i),
                         "path '" + path->GetObject().Name() + "' holds its cups at waypoint " +
                             std::to_string(i) + " " + DirectionText(point) +
                             ", but no zone lies there to let them go on; place a switch, connection or "
@@ -562,7 +565,7 @@ private:
                     if (button != nullptr &&
                         PathManager::ConnectedPathInDirection(*path, button->WorldDirection()) == nullptr)
                     {
-                        Add(Severity::Unplayable, _sources.Locate(*switchZone, "_pathSwitchButtons", k),
+                        Add(Severity::Broken, _sources.Locate(*switchZone, "_pathSwitchButtons", k),
                             "switch zone '" + zone->GetObject().Name() + "' offers the direction " +
                                 DirectionText(button->WorldDirection()) + " (button '" +
                                 button->GetObject().Name() + "') to cups of path '" +
@@ -577,7 +580,7 @@ private:
         {
             if (!serving.contains(zone))
             {
-                Add(Severity::Unplayable, _sources.LevelPointerOf(zone->GetObject()),
+                Add(Severity::Broken, _sources.LevelPointerOf(zone->GetObject()),
                     "zone '" + zone->GetObject().Name() +
                         "' lies over no path's waiting point (a Stop or WaitForExit waypoint), so no cup "
                         "ever waits in it; move it over the waypoint of the path it serves");
@@ -656,7 +659,7 @@ private:
         }
         if (exits.empty())
         {
-            Add(Severity::Unplayable, RootMember("children"),
+            Add(Severity::Broken, RootMember("children"),
                 "the level has no exit trigger (an active object with an ExitPosition and a trigger "
                 "BoxCollider), so no cup ever reaches a customer; place one where a path ends");
             return;
@@ -666,7 +669,7 @@ private:
             std::set<const Path*> seen;
             if (path->Type() == PathType::Entry && !ReachesExit(*path, exits, seen))
             {
-                Add(Severity::Unplayable, _sources.LevelPointerOf(path->GetObject()),
+                Add(Severity::Broken, _sources.LevelPointerOf(path->GetObject()),
                     "no route from Entry path '" + path->GetObject().Name() +
                         "' reaches the exit trigger: its cups end at an Exit waypoint, at the path's "
                         "end or behind switches whose directions lead nowhere; lay a path (directly or "
@@ -679,7 +682,7 @@ private:
     {
         if (_catalogueKnown && _entry == nullptr)
         {
-            Add(Severity::Unplayable, "",
+            Add(Severity::Broken, "",
                 "the level catalogue has no entry for it, so it has no spawn interval, spawn rule or "
                 "target; add one to _levelSpecifications of the catalogue, or remove this file");
         }
@@ -696,7 +699,7 @@ private:
         const std::string ruleName = RuleName(rule);
         if (paths.empty())
         {
-            Add(Severity::Unplayable, RootMember("children"),
+            Add(Severity::Broken, RootMember("children"),
                 "the level has no active path, so its " + ruleName +
                     " spawn rule has nowhere to place a cup; add an Entry path");
             return;
@@ -710,7 +713,7 @@ private:
                     return;
                 }
             }
-            Add(Severity::Unplayable, _sources.Locate(*paths.front(), "Type"),
+            Add(Severity::Broken, _sources.Locate(*paths.front(), "Type"),
                 "the Random spawn rule places cups on Entry paths, but every active path is a "
                 "Connection; make at least one path's Type Entry");
             return;
@@ -719,7 +722,7 @@ private:
         {
             if (path->Type() == PathType::Connection)
             {
-                Add(Severity::Unplayable, _sources.Locate(*path, "Type"),
+                Add(Severity::Broken, _sources.Locate(*path, "Type"),
                     "path '" + path->GetObject().Name() + "' is a Connection, but the " + ruleName +
                         " spawn rule places cups at the start of every path, Connection paths too; make it "
                         "Entry, or spawn at Random");
@@ -756,7 +759,7 @@ private:
         const int target = _entry->TargetDeliveryCount();
         if (customers < target)
         {
-            Add(Severity::Unplayable, _sources.Locate(*queues.front(), "Customers"),
+            Add(Severity::Broken, _sources.Locate(*queues.front(), "Customers"),
                 "the catalogue asks for " + std::to_string(target) + " deliveries, but the CpiManager has " +
                     std::to_string(customers) + (customers == 1 ? " customer" : " customers") +
                     "; give it at least " + std::to_string(target) + ", one per delivery");
@@ -786,6 +789,27 @@ std::optional<LevelSpecification> EntryOf(const LevelValidator::LevelConfigurati
         }
     }
     return std::nullopt;
+}
+
+// The one rule for both the asset check and the game's load: the first Broken finding refuses
+// the level, with the same message in both; the check (`worst` Unplayable) also refuses the
+// first of the rest, which the load only logs.
+void RefuseOn(const std::vector<LevelFinding>& findings, Severity worst)
+{
+    for (const Severity kind : {Severity::Broken, Severity::Unplayable})
+    {
+        for (const LevelFinding& finding : findings)
+        {
+            if (finding.Kind == kind)
+            {
+                throw Engine::AssetException(finding.Message());
+            }
+        }
+        if (kind == worst)
+        {
+            return;
+        }
+    }
 }
 
 // Builds `level` unwoken into `scene` and inspects it; the root stays, unwoken, for the caller.
@@ -841,10 +865,7 @@ void LevelValidator::Check(Engine::AssetDatabase& assets, const Engine::Template
     Engine::World& world = Engine::Application::Current().GetWorld();
     try
     {
-        if (!findings.empty())
-        {
-            throw Engine::AssetException(findings.front().Message());
-        }
+        RefuseOn(findings, Severity::Unplayable);
         Engine::ValidateTree(root, level.File(), "");
     }
     catch (...)
@@ -870,13 +891,7 @@ Engine::Object& LevelValidator::Load(Engine::AssetDatabase& assets, const Engine
     Engine::World& world = Engine::Application::Current().GetWorld();
     try
     {
-        for (const LevelFinding& finding : findings)
-        {
-            if (finding.Kind == Severity::Broken)
-            {
-                throw Engine::AssetException(finding.Message());
-            }
-        }
+        RefuseOn(findings, Severity::Broken);
         Engine::ValidateTree(root, level.File(), "");
     }
     catch (...)

@@ -27,14 +27,15 @@ struct LevelFinding
 {
     enum class Severity
     {
-        // The game cannot run the level (a path an agent cannot travel, a spline without
-        // waypoints, no customer queue or two): it is refused when it loads.
+        // The game cannot run the level, or no cup can win it as laid out (a path an agent cannot
+        // travel, no customer queue, no route from an Entry path to the exit trigger, a waiting
+        // point without a zone, a switch direction that leads nowhere, a spawn rule that finds no
+        // path, fewer customers than deliveries, no catalogue entry): the asset check refuses it,
+        // and so does the game when it loads the level, with the same message.
         Broken,
-        // The level runs but not as authored (its spawn rule finds no path, fewer customers than
-        // deliveries, no catalogue entry, a root whose behaviour is not the game's, a waiting
-        // point without a zone, a switch direction that leads nowhere, no route to the exit). The game
-        // copes with these at run time (it skips the spawn, ignores the cup, logs the root), so
-        // they are warnings when the level loads; the asset check still refuses them.
+        // The level plays, but not as authored: its root carries a level behaviour that is not the
+        // game's. The level manager still starts it (and logs the root it cannot see as the
+        // game's), so this is a warning when the level loads; the asset check still refuses it.
         Unplayable,
     };
 
@@ -61,15 +62,16 @@ public:
                                                   const LevelConfiguration* catalogue,
                                                   Engine::Scene& scratch);
 
-    // The asset check of one level: raises AssetException for its first finding of either kind,
-    // then for what its components' own checks refuse. Leaves nothing behind.
+    // The asset check of one level: raises AssetException for its first Broken finding, else
+    // for its first Unplayable one, then for what its components' own checks refuse. Leaves
+    // nothing behind.
     static void Check(Engine::AssetDatabase& assets, const Engine::Template& level,
                       const LevelConfiguration* catalogue, Engine::Scene& scratch);
 
     // The level manager's load: builds the level into `scene`, checks it and the cup template
-    // (`cup` may be null), and wakes it. A broken level, or one its components refuse, raises
-    // AssetException and leaves nothing behind; unplayable findings are logged as warnings and
-    // the level loads. The returned root belongs to `scene`.
+    // (`cup` may be null), and wakes it. A Broken finding, or what its components refuse, raises
+    // AssetException with the asset check's message and leaves nothing behind; Unplayable
+    // findings are logged as warnings and the level loads. The returned root belongs to `scene`.
     static Engine::Object& Load(Engine::AssetDatabase& assets, const Engine::Template& level,
                                 const LevelConfiguration* catalogue, const Engine::Template* cup,
                                 Engine::Scene& scene);

@@ -1,10 +1,13 @@
 // The game's own content with a level written by the test: the real cup template, systems and
 // customer queue, a level of straight paths laid out by each test, a catalogue entry with the
-// test's spawn interval, rule and target, and "VictoryPopup" / "DefeatPopup" test frames in the
+// test's spawn interval, rule and target, an exit trigger at the end of every path that runs out
+// (the load refuses a level no cup can win), and "VictoryPopup" / "DefeatPopup" test frames in the
 // UI controller, so which end of the level was asked for can be read off the popup queue.
 #pragma once
 
+#include "Engine/Assets/FieldReader.h"
 #include "Engine/Core/Object.h"
+#include "Engine/Core/ObjectQueries.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Storage/InMemoryPreferenceStore.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
@@ -143,6 +146,24 @@ protected:
         return OrvikUi::Runtime::Scripts::OrvikUIController::Instance()->QueuedPopupCount();
     }
 
+    // Makes the loaded path `name` an Entry or Connection path, for the game's handling of
+    // layouts its load refuses, which only a change at run time can reach.
+    static void Retype(const std::string& name, const std::string& type)
+    {
+        for (auto* path : Engine::FindObjectsOfType<Game::PathSystem::Scripts::Path>(false))
+        {
+            if (path->GetObject().Name() == name)
+            {
+                const Json fields = {{"Type", type}};
+                Engine::ReadContext context;
+                Engine::FieldReader reader(fields, "", context);
+                path->Reflect(reader);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no path " << name;
+    }
+
     Engine::InMemoryPreferenceStore Store;
     double InitializedAt = 0.0;
 
@@ -175,6 +196,36 @@ private:
                  {{{"type", "RectTransform"}, {"sizeDelta", {300, 300}}},
                   {{"type", "Image"}},
                   {{"type", "TestPopup"}, {"_contextKey", key}, {"_useBackgroundClose", false}}}}};
+    }
+
+    // The game refuses a level no cup can win, so a test level needs a way to the customers:
+    // unless the test places its own exit trigger, each path that runs out at its last waypoint
+    // (rather than holding its cups there or ending in an Exit waypoint) ends at the counter.
+    static void AddCounters(const LevelLayout& layout, Json& children)
+    {
+        for (const Json& extra : layout.Extra)
+        {
+            for (const Json& component : extra.value("components", Json::array()))
+            {
+                if (component.value("type", "") == "ExitPosition")
+                {
+                    return;
+                }
+            }
+        }
+        int counters = 0;
+        for (const PathLayout& path : layout.Paths)
+        {
+            const std::string last = path.Types.empty() ? "Continue" : path.Types.back();
+            if (path.Points.empty() || last == "Stop" || last == "WaitForExit" || last == "Exit")
+            {
+                continue;
+            }
+            const glm::vec3& end = path.Points.back();
+            children.push_back({{"template", "Prefabs/Exit"},
+                                {"name", "Counter" + std::to_string(counters++)},
+                                {"transform", {{"position", {end.x, end.y, end.z}}}}});
+        }
     }
 
     void WriteLevel(const LevelLayout& layout)
@@ -216,6 +267,7 @@ private:
         {
             kept.push_back(extra);
         }
+        AddCounters(layout, kept);
         level["children"] = kept;
         std::ofstream(_assets / "Levels/Level000.json") << level.dump(2);
 
@@ -231,12 +283,13 @@ private:
     TemporaryDirectory _assets;
 };
 
-// Three parallel lanes along +z, far enough apart that their cups never meet.
+// Parallel lanes along +z, far enough apart that their cups never meet, and long enough that no
+// cup reaches the counter at their end within a test's first ten seconds.
 inline PathLayout Lane(const std::string& name, float x, const std::string& type = "Entry",
                        std::vector<std::string> connected = {})
 {
     return {name,
-            {{x, 0.0f, -1.0f}, {x, 0.0f, 1.0f}, {x, 0.0f, 4.0f}},
+            {{x, 0.0f, -1.0f}, {x, 0.0f, 1.0f}, {x, 0.0f, 16.0f}},
             {"Continue", "Continue", "Continue"},
             type,
             std::move(connected)};

@@ -6,6 +6,7 @@
 #include "CoffeeLineFixture.h"
 #include "Engine/Core/Random.h"
 #include "Game/CoffeeSystem/Scripts/CoffeePathSwitchZone.h"
+#include "Game/CoffeeSystem/Scripts/ExitPosition.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,11 @@ TEST_F(CoffeeManagerTest, TheFirstCupComesOneSecondAfterInitialisationThenOnePer
 
 TEST_F(CoffeeManagerTest, InOrderCyclesThroughEveryPathWhateverItsType)
 {
-    Play({.Paths = {Lane("A", -2.0f), Lane("B", 0.0f, "Connection"), Lane("C", 2.0f)},
+    // The load refuses a Connection path under InOrder; B turns into one before the first spawn.
+    Play({.Paths = {Lane("A", -2.0f), Lane("B", 0.0f), Lane("C", 2.0f)},
           .SpawnInterval = 0.5f,
           .SpawnType = "InOrder"});
+    Retype("B", "Connection");
     EXPECT_EQ(SpawnedPaths(5), (std::vector<std::string>{"A", "B", "C", "A", "B"}));
 }
 
@@ -94,9 +97,10 @@ TEST_F(CoffeeManagerTest, RandomDrawsEntryPathsFromTheSharedGenerator)
 
 TEST_F(CoffeeManagerTest, SimultaneouslyPutsOneCupOnEveryPathInTheSameFrame)
 {
-    Play({.Paths = {Lane("A", -2.0f), Lane("B", 0.0f, "Connection"), Lane("C", 2.0f)},
+    Play({.Paths = {Lane("A", -2.0f), Lane("B", 0.0f), Lane("C", 2.0f)},
           .SpawnInterval = 2.0f,
           .SpawnType = "Simultaneously"});
+    Retype("B", "Connection"); // as above: a Connection path gets its cups too
     ASSERT_TRUE(RunUntilSpawned(1));
     EXPECT_EQ(SpawnedPaths(3), (std::vector<std::string>{"A", "B", "C"}));
     ASSERT_TRUE(RunUntilSpawned(4));
@@ -105,8 +109,10 @@ TEST_F(CoffeeManagerTest, SimultaneouslyPutsOneCupOnEveryPathInTheSameFrame)
 
 TEST_F(CoffeeManagerTest, ASpawnWithNoPathToPlaceACupOnIsSkippedWithOneWarning)
 {
-    // Random draws only from Entry paths, and this level has none.
-    Play({.Paths = {Lane("A", 0.0f, "Connection")}, .SpawnInterval = 0.5f, .SpawnType = "Random"});
+    // Random draws only from Entry paths, and this level has none once its only one becomes a
+    // Connection (a layout the load refuses).
+    Play({.Paths = {Lane("A", 0.0f)}, .SpawnInterval = 0.5f, .SpawnType = "Random"});
+    Retype("A", "Connection");
     Run(60 * 3);
     EXPECT_TRUE(Manager().Coffees().empty());
     EXPECT_EQ(Log.Count("no path for its spawn rule"), 1);
@@ -114,7 +120,16 @@ TEST_F(CoffeeManagerTest, ASpawnWithNoPathToPlaceACupOnIsSkippedWithOneWarning)
 
 TEST_F(CoffeeManagerTest, ACupAtTheExitWaypointIsRemovedAndNotCounted)
 {
-    Play({.Paths = {{"Short", {{0, 0, -1}, {0, 0, 0}}, {"Continue", "Exit"}}}, .SpawnInterval = 30.0f});
+    // The counter over the Exit waypoint makes the level one the game loads; closed at once, it
+    // lets the cup roll on to the waypoint.
+    const Json counter = {{"template", "Prefabs/Exit"}, {"name", "Counter"}};
+    Play({.Paths = {{"Short", {{0, 0, -1}, {0, 0, 0}}, {"Continue", "Exit"}}},
+          .SpawnInterval = 30.0f,
+          .Extra = Json::array({counter})});
+    for (auto* exit : Engine::FindObjectsOfType<Game::CoffeeSystem::Scripts::ExitPosition>(false))
+    {
+        exit->GetObject().SetActive(false);
+    }
     ASSERT_TRUE(RunUntilSpawned(1));
     const Engine::Ref<Coffee> cup(Cups().front());
     ASSERT_TRUE(RunUntil([&cup] { return !cup; }, 240)) << "destroyed once it rests on the exit";
@@ -125,10 +140,15 @@ TEST_F(CoffeeManagerTest, ACupAtTheExitWaypointIsRemovedAndNotCounted)
 
 TEST_F(CoffeeManagerTest, ASwitchRequestMovesTheCupOntoTheConnectedPathInThatDirection)
 {
-    // A runs along +z; its connection B leaves its end along +x.
+    // A runs along +z into a switch; its connection B leaves its end along +x.
+    const Json turn = {
+        {"template", "Prefabs/SwitchZone"},
+        {"name", "Turn"},
+        {"overrides", {{"CoffeePathSwitchZone", {{"_pathSwitchButtons", {{{"ref", "Turn/Right"}}}}}}}}};
     Play({.Paths = {{"A", {{0, 0, -1}, {0, 0, 0}}, {"Continue", "Stop"}, "Entry", {"B"}},
                     {"B", {{0, 0, 0}, {2, 0, 0}}, {"Continue", "Continue"}, "Connection"}},
-          .SpawnInterval = 30.0f});
+          .SpawnInterval = 30.0f,
+          .Extra = Json::array({turn})});
     ASSERT_TRUE(RunUntilSpawned(1));
     Coffee& cup = *Cups().front();
     Run(90);

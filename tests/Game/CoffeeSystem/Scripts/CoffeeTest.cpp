@@ -159,20 +159,24 @@ TEST_F(CoffeeTest, AHandedOverCupLandsInTheCustomersHandAndLeavesTheLine)
 
 TEST_F(CoffeeTest, ACupSentToTheCounterWithNoCustomerLeftIsIgnoredWithOneWarning)
 {
-    // The first level's queue has five customers.
+    // The first level's queue has five customers, one per delivery, as the load demands; two
+    // leave the queue once it has started, so the level asks for more deliveries than it serves.
     Play({.Paths = {Lane("A", -2.0f), Lane("B", 0.0f), Lane("C", 2.0f)},
           .SpawnInterval = 0.5f,
           .SpawnType = "Simultaneously",
-          .Target = 10});
-    ASSERT_TRUE(RunUntilSpawned(6));
+          .Target = 5});
+    auto& customers = Game::Cpi::CpiManager::Instance()->Customers;
+    ASSERT_EQ(customers.size(), 5u);
+    customers.resize(3);
+    ASSERT_TRUE(RunUntilSpawned(4));
     const std::vector<Coffee*> cups = Cups();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
     {
         Deliver(*cups[static_cast<std::size_t>(i)]);
     }
     ASSERT_EQ(Game::Cpi::CpiManager::Instance()->CurrentCustomer(), nullptr);
 
-    Coffee& late = *cups[5];
+    Coffee& late = *cups[3];
     late.SendToCustomer();
     Run(10);
     late.SendToCustomer();
@@ -180,7 +184,7 @@ TEST_F(CoffeeTest, ACupSentToTheCounterWithNoCustomerLeftIsIgnoredWithOneWarning
     EXPECT_FALSE(late.IsHandedOver());
     EXPECT_TRUE(late.Enabled()) << "still on the line";
     EXPECT_NE(late.Body(), nullptr);
-    EXPECT_EQ(Manager().DeliveredCoffeeCount(), 5);
+    EXPECT_EQ(Manager().DeliveredCoffeeCount(), 3);
     EXPECT_EQ(Log.Count("no customer left to serve"), 1);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -22,6 +24,7 @@ protected:
     {
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Device.emplace();
         App->Boot();
         Run(1);
     }
@@ -34,13 +37,14 @@ protected:
     {
         App.reset();
         GameFixture::SetUp();
+        Engine::Haptics::Haptics::Install(*Device); // the same device, in the new application
         App->Boot();
         Run(1);
     }
     HapticController& Controller() { return *HapticController::Instance(); }
 
     Engine::InMemoryPreferenceStore Store;
-    Engine::Haptics::RecordingHapticDevice Device;
+    std::optional<Engine::Haptics::RecordingHapticDevice> Device; // the application's
 };
 
 TEST_F(HapticControllerTest, ACleanStoreVibratesWithoutStoringTheToggle)
@@ -49,7 +53,7 @@ TEST_F(HapticControllerTest, ACleanStoreVibratesWithoutStoringTheToggle)
     EXPECT_FALSE(Store.HasKey("orvik_haptic_enabled"));
     Controller().PlayLightHaptic();
     Controller().PlayHardHaptic();
-    EXPECT_EQ(Device.Played(), (std::vector{HapticPreset::LightImpact, HapticPreset::HeavyImpact}));
+    EXPECT_EQ(Device->Played(), (std::vector{HapticPreset::LightImpact, HapticPreset::HeavyImpact}));
 }
 
 TEST_F(HapticControllerTest, TurningItOffStoresTheChoiceSilencesBothPresetsAndSurvivesARestart)
@@ -59,13 +63,13 @@ TEST_F(HapticControllerTest, TurningItOffStoresTheChoiceSilencesBothPresetsAndSu
     Controller().PlayLightHaptic();
     Controller().PlayHardHaptic();
     Controller().ToggleContinuousHaptic(true);
-    EXPECT_TRUE(Device.Played().empty());
+    EXPECT_TRUE(Device->Played().empty());
     Restart();
     EXPECT_FALSE(Controller().HapticEnabled());
     Controller().ToggleHaptic(true);
     EXPECT_EQ(Store.GetInt("orvik_haptic_enabled", -1), 1);
     Controller().PlayLightHaptic();
-    EXPECT_EQ(Device.Played(), std::vector{HapticPreset::LightImpact});
+    EXPECT_EQ(Device->Played(), std::vector{HapticPreset::LightImpact});
 }
 
 } // namespace

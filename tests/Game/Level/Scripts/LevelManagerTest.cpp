@@ -1,8 +1,8 @@
 // The level flow over the game's own content, with a catalogue of three levels: the
 // selected level loads and starts with a mission report, a win records progress and
 // selects the next level, a loss replays, the last level keeps its selection, saved text
-// that is not a level name is refused, a broken level is refused with its finding while one
-// that only cannot be played as authored loads with a warning, and a level ends only once.
+// that is not a level name is refused, a level the asset check refuses is refused with the
+// check's own message, and a level ends only once.
 #include "Game/Level/Scripts/LevelManager.h"
 
 #include "Engine/Analytics/JsonLinesAnalyticsSink.h"
@@ -16,13 +16,18 @@
 #include "Game/PathSystem/Scripts/Path.h"
 #include "Game/PlayerData/PlayerDataController.h"
 #include "Orvik/OrvikPlayerData/OrvikPlayerDataManager.h"
+#include "Support/Command.h"
 #include "Support/GameFixture.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +73,7 @@ protected:
         }
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Analytics.emplace();
     }
     void TearDown() override
     {
@@ -131,7 +137,7 @@ protected:
     std::vector<std::string> Events() const
     {
         std::vector<std::string> lines;
-        for (const auto& event : Analytics.Events())
+        for (const auto& event : Analytics->Events())
         {
             std::string line = event.Name;
             if (event.MissionId)
@@ -148,14 +154,14 @@ protected:
 
     Testing::TemporaryDirectory _assets;
     Engine::InMemoryPreferenceStore Store;
-    Engine::Analytics::RecordingAnalyticsSink Analytics;
+    std::optional<Engine::Analytics::RecordingAnalyticsSink> Analytics; // the application's
 };
 
 TEST_F(LevelManagerTest, TheSelectedLevelLoadsAndStartsAfterTheAnalyticsSetUpAndAMissionStart)
 {
     SeedRecord("Level001");
     BootIntoGameScene();
-    EXPECT_EQ(Analytics.SetUpCalls(), 1);
+    EXPECT_EQ(Analytics->SetUpCalls(), 1);
     EXPECT_EQ(Events(), std::vector<std::string>{"missionStarted 2 Level_2"});
     EXPECT_EQ(LoadedLevelName(), "Level001");
     ASSERT_NE(LevelManager::Instance()->CurrentLevel(), nullptr);
@@ -261,9 +267,9 @@ TEST_F(LevelManagerTest, ASelectionNamingNoCataloguedLevelFallsBackToTheFirstLev
         TearDown();
         Store.DeleteAll();
         Log.Clear();
-        Analytics.Clear();
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Analytics.emplace();
         SeedRecord(entry.Selected, entry.Won);
         BootIntoGameScene();
         Run(30);
@@ -331,21 +337,108 @@ TEST_F(LevelManagerTest, ACupTooFastForTheFixedStepKeepsTheLevelFromLoading)
     EXPECT_FALSE(CpiManager::Instance());
 }
 
-TEST_F(LevelManagerTest, ALevelThatCannotBePlayedAsAuthoredStillLoadsWithAWarning)
+TEST_F(LevelManagerTest, WhatTheAssetCheckRefusesTheLoadRefusesWithTheSameMessage)
 {
-    // More deliveries than the level has customers: the game ignores the cups past the last
-    // customer, so the level plays, and the finding is written once.
-    std::ofstream(_assets / "Configurations/LevelConfiguration.json")
-        << R"({"type": "LevelConfiguration", "_levelSpecifications": [
-             {"LevelOrder": 0, "LevelName": "Level000", "CoffeeSpawnInterval": 6.0, "SpawnType": "Random", "TargetDeliveryCount": 60}]})";
-    BootIntoGameScene();
-    Run(30);
+    // Level001 spoiled one way each, layouts no cup can win among them: the game plays none of
+    // them, and its one error line is the asset check's, file, pointer and fix included.
+    using Spoil = std::function<void(nlohmann::json & level, nlohmann::json & catalogue)>;
+    const auto group = [](nlohmann::json& level, const char* name) -> nlohmann::json&
+    {
+        for (auto& child : level["children"])
+        {
+            if (child["name"] == name)
+            {
+                return child["children"];
+            }
+        }
+        throw std::runtime_error(std::string("Level000 has no group ") + name);
+    };
+    const struct
+    {
+        const char* Name;
+        Spoil Change;
+        const char* Finding; // after "Levels/Level001.json: "
+    } cases[] = {
+        {"more deliveries than customers",
+         [](nlohmann::json&, nlohmann::json& catalogue)
+         { catalogue["_levelSpecifications"][1]["TargetDeliveryCount"] = 60; },
+         "/children/0: Level001: the catalogue asks for 60 deliveries, but the CpiManager has 5 customers"},
+        {"more customers than a queue may list",
+         [](nlohmann::json& level, nlohmann::json&)
+         {
+             level["children"][0]["overrides"]["CpiManager"]["Customers"] =
+                 nlohmann::json(65, {{"ref", "CustomerQueue/Customer0"}});
+         },
+         "/children/0/overrides/CpiManager/Customers: a queue lists at most 64 customers, got 65"},
+        {"no exit trigger",
+         [&group](nlohmann::json& level, nlohmann::json&)
+         {
+             auto& zones = group(level, "Zones");
+             zones.erase(std::remove_if(zones.begin(), zones.end(),
+                                        [](const nlohmann::json& zone) { return zone["name"] == "Exit"; }),
+                         zones.end());
+         },
+         "/children: Level001: the level has no exit trigger"},
+        {"a zone off its path",
+         [&group](nlohmann::json& level, nlohmann::json&) {
+             group(level, "Zones")[0]["transform"]["position"] = {3.0, 0.05, 2.6};
+         },
+         "/children/1/children/0/overrides/Path/waypointTypes/1: Level001: path 'Line' holds its cups at "
+         "waypoint 1"},
+        {"two paths of one name",
+         [&group](nlohmann::json& level, nlohmann::json&)
+         {
+             auto& paths = group(level, "Paths");
+             paths.push_back(paths[0]);
+         },
+         "/children/1/children/1: Level001: two paths are named 'Line'"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Name);
+        TearDown();
+        Store.DeleteAll();
+        Log.Clear();
+        for (const auto& file : fs::directory_iterator(_assets.Path()))
+        {
+            fs::remove_all(file.path());
+        }
+        SetUp();
+        // Only the catalogued levels, so that the asset check's first finding is Level001's.
+        for (const auto& file : fs::directory_iterator(_assets / "Levels"))
+        {
+            const std::string name = file.path().stem().string();
+            if (name != "Level000" && name != "Level001" && name != "Level002")
+            {
+                fs::remove(file.path());
+            }
+        }
+        const fs::path levelFile = _assets / "Levels/Level001.json";
+        const fs::path catalogueFile = _assets / "Configurations/LevelConfiguration.json";
+        auto level = nlohmann::json::parse(std::ifstream(levelFile));
+        auto catalogue = nlohmann::json::parse(std::ifstream(catalogueFile));
+        entry.Change(level, catalogue);
+        std::ofstream(levelFile) << level.dump(2);
+        std::ofstream(catalogueFile) << catalogue.dump(2);
 
-    EXPECT_EQ(LoadedLevelName(), "Level000");
-    EXPECT_TRUE(CpiManager::Instance());
-    EXPECT_EQ(ErrorCount(), 0);
-    EXPECT_EQ(Log.Count("The level will not play as authored: Levels/Level000.json: "), 1);
-    EXPECT_EQ(Log.Count("Level000: the catalogue asks for 60 deliveries, but the CpiManager has "), 1);
+        const auto check = Testing::RunGame("--check-assets --assets '" + _assets.Path().string() + "'");
+        EXPECT_EQ(check.ExitCode, 1) << check.ErrorOutput;
+        const std::string prefix = "asset error: ";
+        ASSERT_EQ(check.ErrorOutput.rfind(prefix, 0), 0u) << check.ErrorOutput;
+        const std::string message =
+            check.ErrorOutput.substr(prefix.size(), check.ErrorOutput.find('\n') - prefix.size());
+        EXPECT_EQ(message.rfind("Levels/Level001.json: " + std::string(entry.Finding), 0), 0u) << message;
+
+        SeedRecord("Level001", "Level000");
+        BootIntoGameScene();
+        Run(30);
+        EXPECT_EQ(Log.Count("No level to play: " + message), 1) << message;
+        EXPECT_EQ(ErrorCount(), 1) << "one clear line";
+        EXPECT_EQ(LevelManager::Instance()->LoadedLevel(), nullptr);
+        EXPECT_FALSE(CpiManager::Instance());
+        EXPECT_TRUE(Engine::FindObjectsOfType<Game::PathSystem::Scripts::Path>(true).empty());
+        EXPECT_EQ(Log.Count("The level will not play as authored"), 0);
+    }
 }
 
 TEST_F(LevelManagerTest, TheAnalyticsFileHoldsStartCompleteStartWithTheirNumbers)

@@ -5,9 +5,14 @@
 #include "Game/Level/Scripts/LevelValidator.h"
 
 #include "Engine/Assets/AssetDatabase.h"
+#include "Engine/Assets/ComponentRegistry.h"
+#include "Engine/Assets/Template.h"
 #include "Engine/Core/Exceptions.h"
+#include "Engine/Core/Object.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Log/Log.h"
 #include "Game/Level/Scripts/Configuration/LevelConfiguration.h"
+#include "Orvik/OrvikGameCycle/Runtime/Scripts/OrvikLevelBehaviourBase.h"
 #include "Support/EngineFixture.h"
 #include "Support/TemporaryDirectory.h"
 
@@ -18,6 +23,18 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace
+{
+
+// A level behaviour of the studio's kind that is not the game's own.
+class OtherLevelBehaviour : public Orvik::OrvikGameCycle::Runtime::Scripts::OrvikLevelBehaviourBase
+{
+};
+
+} // namespace
+
+LATTE_REGISTER_COMPONENT(OtherLevelBehaviour)
 
 namespace
 {
@@ -148,34 +165,33 @@ INSTANTIATE_TEST_SUITE_P(
             "PathWithoutSpline: path 'Loose' has no spline; name one in SplinePath or put a Spline on "
             "the path's object"},
         BrokenLevel{
-            "EveryPathAConnection", SpawnType::Random, 2, Severity::Unplayable,
+            "EveryPathAConnection", SpawnType::Random, 2, Severity::Broken,
             "/children/1/children/0/overrides/Path/Type",
             "EveryPathAConnection: the Random spawn rule places cups on Entry paths, but every active "
             "path is a Connection; make at least one path's Type Entry"},
         BrokenLevel{
-            "Sound", SpawnType::InOrder, 2, Severity::Unplayable,
-            "/children/1/children/1/overrides/Path/Type",
+            "Sound", SpawnType::InOrder, 2, Severity::Broken, "/children/1/children/1/overrides/Path/Type",
             "Sound: path 'Left' is a Connection, but the InOrder spawn rule places cups at the start of "
             "every path, Connection paths too; make it Entry, or spawn at Random"},
         BrokenLevel{
-            "Sound", SpawnType::Simultaneously, 2, Severity::Unplayable,
+            "Sound", SpawnType::Simultaneously, 2, Severity::Broken,
             "/children/1/children/1/overrides/Path/Type",
             "Sound: path 'Left' is a Connection, but the Simultaneously spawn rule places cups at the "
             "start of every path, Connection paths too; make it Entry, or spawn at Random"},
-        BrokenLevel{"NoPaths", SpawnType::Simultaneously, 2, Severity::Unplayable, "/children",
+        BrokenLevel{"NoPaths", SpawnType::Simultaneously, 2, Severity::Broken, "/children",
                     "NoPaths: the level has no active path, so its Simultaneously spawn rule has nowhere to "
                     "place a cup; add an Entry path"},
         BrokenLevel{
-            "Sound", SpawnType::Random, 3, Severity::Unplayable, "/children/0",
+            "Sound", SpawnType::Random, 3, Severity::Broken, "/children/0",
             "Sound: the catalogue asks for 3 deliveries, but the CpiManager has 2 customers; give it "
             "at least 3, one per delivery (the value comes from Prefabs/Queue.json; override it here)"},
         BrokenLevel{
-            "OneCustomer", SpawnType::Random, 2, Severity::Unplayable,
+            "OneCustomer", SpawnType::Random, 2, Severity::Broken,
             "/children/0/overrides/CpiManager/Customers",
             "OneCustomer: the catalogue asks for 2 deliveries, but the CpiManager has 1 customer; give "
             "it at least 2, one per delivery"},
         BrokenLevel{
-            "NoLevelBehaviour", SpawnType::Random, 2, Severity::Unplayable, "/components",
+            "NoLevelBehaviour", SpawnType::Random, 2, Severity::Broken, "/components",
             "NoLevelBehaviour: a level's root must carry a GameSpecificLevelBehaviour, through which "
             "the level manager starts the level; add {\"type\": \"GameSpecificLevelBehaviour\"} to its "
             "components"},
@@ -186,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "TwoQueues: the level holds 2 CpiManagers, but the game serves one queue per level; keep "
                     "one"},
         BrokenLevel{
-            "Sound", std::nullopt, 0, Severity::Unplayable, "",
+            "Sound", std::nullopt, 0, Severity::Broken, "",
             "Sound: the level catalogue has no entry for it, so it has no spawn interval, spawn rule or "
             "target; add one to _levelSpecifications of the catalogue, or remove this file"}),
     [](const ::testing::TestParamInfo<BrokenLevel>& testInfo)
@@ -201,6 +217,37 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The one finding the game plays on with: a root whose level behaviour is another than the
+// game's. The level manager starts it all the same, so the load only warns; the check refuses it.
+TEST_F(LevelValidatorTest, ARootWithAnotherLevelBehaviourFailsTheCheckButLoadsWithAWarning)
+{
+    const LevelConfiguration catalogue = CatalogueFor("OtherLevelBehaviour", SpawnType::Random, 2);
+    const Engine::Template& level = App->Assets().GetTemplate("Levels/OtherLevelBehaviour");
+    const std::vector<LevelFinding> findings = FindProblems("OtherLevelBehaviour", &catalogue);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].Kind, Severity::Unplayable);
+    EXPECT_EQ(findings[0].Pointer, "/components");
+    EXPECT_EQ(findings[0].Text.rfind(
+                  "OtherLevelBehaviour: a level's root must carry a GameSpecificLevelBehaviour", 0),
+              0u);
+    try
+    {
+        LevelValidator::Check(App->Assets(), level, &catalogue, *App->Scenes().ActiveScene());
+        ADD_FAILURE() << "the check passed";
+    }
+    catch (const Engine::AssetException& error)
+    {
+        EXPECT_EQ(std::string(error.what()), findings[0].Message());
+    }
+
+    Engine::LogCapture log;
+    Engine::Object& root =
+        LevelValidator::Load(App->Assets(), level, &catalogue, nullptr, *App->Scenes().ActiveScene());
+    EXPECT_NE(root.GetComponent<OtherLevelBehaviour>(), nullptr);
+    EXPECT_EQ(ObjectsInScene(), 1u);
+    EXPECT_EQ(log.Count("The level will not play as authored: " + findings[0].Message()), 1);
+}
 
 TEST_F(LevelValidatorTest, WithoutACatalogueOnlyTheLayoutIsChecked)
 {
@@ -223,14 +270,14 @@ TEST_F(LevelValidatorTest, ALevelNoCupCanWinIsRefusedWithThePlaceToFix)
         const char* Text; // how the finding starts, after the level's name
     };
     const Case cases[] = {
-        {"NoExit", Severity::Unplayable, "/children", "the level has no exit trigger"},
-        {"ExitOffTheRoute", Severity::Unplayable, "/children/1/children/0",
+        {"NoExit", Severity::Broken, "/children", "the level has no exit trigger"},
+        {"ExitOffTheRoute", Severity::Broken, "/children/1/children/0",
          "no route from Entry path 'Main' reaches the exit trigger"},
-        {"SwitchOffItsPath", Severity::Unplayable, "/children/1/children/0/overrides/Path/waypointTypes/1",
+        {"SwitchOffItsPath", Severity::Broken, "/children/1/children/0/overrides/Path/waypointTypes/1",
          "path 'Main' holds its cups at waypoint 1 (0, 0, 0), but no zone lies there"},
-        {"SwitchOffItsPath", Severity::Unplayable, "/children/2",
+        {"SwitchOffItsPath", Severity::Broken, "/children/2",
          "zone 'Turn' lies over no path's waiting point"},
-        {"SwitchLeadingNowhere", Severity::Unplayable, "/children/2",
+        {"SwitchLeadingNowhere", Severity::Broken, "/children/2",
          "switch zone 'Turn' offers the direction (-1, 0, 0) (button 'Left') to cups of path 'Main', but "
          "none "
          "of its ConnectedPaths starts that way"},

@@ -127,7 +127,8 @@ protected:
     {
         PathLevelFixture::SetUp();
         App->SetScreenSize(540, 960);
-        Renderer = Engine::Render::Renderer::CreateOffscreen(540, 960);
+        Renderer =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(540, 960));
         App->SetRenderer([this] { Renderer->RenderFrame(); });
     }
     void TearDown() override

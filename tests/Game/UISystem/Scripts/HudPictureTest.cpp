@@ -45,7 +45,8 @@ protected:
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
         App->SetScreenSize(Width, Height);
-        Renderer = Engine::Render::Renderer::CreateOffscreen(Width, Height);
+        Renderer =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
         App->SetRenderer([this] { Renderer->RenderFrame(); });
         App->Boot();
         Run(2);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -26,6 +28,7 @@ protected:
     {
         OrvikPlayerDataManager::SetStore(&Store);
         GameFixture::SetUp();
+        Recorder.emplace();
         App->Boot();
         Run(2);
         Engine::Transform* panels =
@@ -62,7 +65,7 @@ protected:
     std::vector<std::string> Clips() const
     {
         std::vector<std::string> clips;
-        for (const auto& record : Recorder.Records())
+        for (const auto& record : Recorder->Records())
         {
             clips.push_back(record.Clip);
         }
@@ -80,7 +83,7 @@ protected:
     }
 
     Engine::InMemoryPreferenceStore Store;
-    Engine::Audio::AudioPlayRecorder Recorder;
+    std::optional<Engine::Audio::AudioPlayRecorder> Recorder; // the application's
     Engine::Object* Object = nullptr;
     Engine::UI::RectTransform* Face = nullptr;
     Engine::UI::Button* Target = nullptr;

@@ -6,7 +6,6 @@
 
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioPlayRecorder.h"
-#include "Engine/Core/Random.h"
 #include "Engine/Haptics/Haptics.h"
 #include "Engine/Particles/UIParticleEmitter.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
@@ -84,16 +83,15 @@ TEST_F(ButtonFeedbackTest, EveryTapDeliveryAndCrashIsHeardAndTapsAndTheCrashAreF
 
     // The same level left alone runs into a crash: heard once and felt once, heavily.
     TearDown();
-    Engine::Random::InitState(7);
+    Seed = 7;
     BootWithSelected("Level000");
-    recorder.Clear();
-    const std::size_t before = haptics.Played().size();
+    Engine::Audio::AudioPlayRecorder crashRecorder;
+    Engine::Haptics::RecordingHapticDevice crashHaptics;
     ASSERT_TRUE(RunUntil(&ButtonFeedbackTest::Crashed, 60 * 60));
     Run(10);
-    clips = ClipCounts(recorder);
+    clips = ClipCounts(crashRecorder);
     EXPECT_EQ(clips["Crash"], 1);
-    EXPECT_EQ(Count(haptics.Played(), HapticPreset::HeavyImpact), 1);
-    EXPECT_EQ(haptics.Played().size(), before + 1);
+    EXPECT_EQ(crashHaptics.Played(), std::vector{HapticPreset::HeavyImpact});
 }
 
 TEST_F(ButtonFeedbackTest, WithVibrationOffTapsAndCrashesPlayNoHaptics)
@@ -102,13 +100,15 @@ TEST_F(ButtonFeedbackTest, WithVibrationOffTapsAndCrashesPlayNoHaptics)
     Game::HapticSystem::Controllers::HapticController::Instance()->ToggleHaptic(false);
     Engine::Haptics::RecordingHapticDevice haptics;
     ASSERT_GT(PlayToVictory(), 0);
+    EXPECT_TRUE(haptics.Played().empty()) << "the taps";
     TearDown();
-    Engine::Random::InitState(7);
+    Seed = 7;
     BootWithSelected("Level000");
+    Engine::Haptics::RecordingHapticDevice crashHaptics;
     ASSERT_FALSE(Game::HapticSystem::Controllers::HapticController::Instance()->HapticEnabled());
     ASSERT_TRUE(RunUntil(&ButtonFeedbackTest::Crashed, 60 * 60));
     Run(10);
-    EXPECT_TRUE(haptics.Played().empty());
+    EXPECT_TRUE(crashHaptics.Played().empty()) << "the crash";
 }
 
 TEST_F(ButtonFeedbackTest, AWinsCoinBurstOverTheLevelsSoundsStaysUnderFullScale)

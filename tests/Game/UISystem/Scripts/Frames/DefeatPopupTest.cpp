@@ -2,7 +2,6 @@
 // ends the level as failed, which replays the same level.
 #include "Game/UISystem/Scripts/Frames/DefeatPopup.h"
 
-#include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/PlayerData/PlayerDataController.h"
@@ -54,7 +53,7 @@ TEST_F(DefeatPopupTest, ItsButtonReplaysTheSameLevelOnceOpened)
 TEST_F(DefeatPopupTest, ACrashIsShownFirstAndThePopupLeavesItInView)
 {
     // The first level played as authored and left alone runs into a crash.
-    Engine::Random::InitState(7);
+    Seed = 7;
     BootWithSelected("Level000");
     auto& popup = *UiObject("MainCanvas/Popups/DefeatPopup").GetComponent<DefeatPopup>();
     bool opened = false;

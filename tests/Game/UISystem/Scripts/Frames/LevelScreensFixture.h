@@ -23,6 +23,7 @@
 #include "Orvik/OrvikUi/Runtime/Scripts/OrvikUIController.h"
 #include "Support/GameFixture.h"
 
+#include <optional>
 #include <string>
 
 namespace Testing
@@ -53,6 +54,7 @@ protected:
             R"({"levelProgresses":[],"levelPlayCounts":[],"inventory":{"_currencies":{"Coin":0},"_items":[],"_currentInstanceId":0},"selectedLevelToPlay":{"value":")" +
                 level + R"("},"isTutorialCompleted":)" + (tutorialCompleted ? "true" : "false") + "}");
         GameFixture::SetUp();
+        Analytics.emplace();
         App->Boot();
         ASSERT_TRUE(WaitForGameScene());
     }
@@ -147,7 +149,7 @@ protected:
     int EventCount(const std::string& name) const
     {
         int count = 0;
-        for (const auto& event : Analytics.Events())
+        for (const auto& event : Analytics->Events())
         {
             count += event.Name == name ? 1 : 0;
         }
@@ -155,7 +157,7 @@ protected:
     }
 
     Engine::InMemoryPreferenceStore Store;
-    Engine::Analytics::RecordingAnalyticsSink Analytics;
+    std::optional<Engine::Analytics::RecordingAnalyticsSink> Analytics; // the application's
 };
 
 } // namespace Testing

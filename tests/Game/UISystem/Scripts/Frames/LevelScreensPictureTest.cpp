@@ -2,7 +2,6 @@
 // play, and the victory, defeat and settings popups, each checked at the pixels where its
 // window and button must be, and every text of each checked for glyphs of its own colour
 // inside its rectangle. Set LATTE_SCREENS_PNG to a folder to keep the pictures.
-#include "Engine/Core/Random.h"
 #include "Engine/Particles/UIParticleEmitter.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Renderer.h"
@@ -30,7 +29,8 @@ protected:
     {
         BootWithSelected(level);
         App->SetScreenSize(Width, Height);
-        Renderer = Engine::Render::Renderer::CreateOffscreen(Width, Height);
+        Renderer =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
         App->SetRenderer([this] { Renderer->RenderFrame(); });
         Run(2);
     }
@@ -194,7 +194,7 @@ TEST_F(LevelScreensPictureTest, TheVictoryPopupShowsItsCoinsAndTheBalanceAboveTh
 TEST_F(LevelScreensPictureTest, TheDefeatPopupLeavesBothCrashedCupsInSight)
 {
     // The first level left alone runs into a crash.
-    Engine::Random::InitState(7);
+    Seed = 7;
     Boot("Level000");
     auto crashed = []
     {

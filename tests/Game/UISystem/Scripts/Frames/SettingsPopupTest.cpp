@@ -3,7 +3,6 @@
 // closes; the window losing focus pauses the same way, behind the popup.
 #include "Game/UISystem/Scripts/Frames/SettingsPopup.h"
 
-#include "Engine/Core/Random.h"
 #include "Engine/Core/Time.h"
 #include "Game/CoffeeSystem/Scripts/Coffee.h"
 #include "Game/UISystem/Scripts/Frames/LevelScreensFixture.h"
@@ -24,7 +23,7 @@ protected:
     // The first level played as authored with nobody tapping, from the same random state.
     void BootUntouchedFirstLevel()
     {
-        Engine::Random::InitState(7);
+        Seed = 7;
         BootWithSelected("Level000");
     }
     static bool Crashed()

@@ -163,6 +163,7 @@ TEST_F(VictoryPopupTest, TheWinIsSavedWholeAsThePopupOpensSoQuittingThereNeverPa
     TearDown();
     OrvikPlayerData::Scripts::OrvikPlayerDataManager::SetStore(&Store);
     GameFixture::SetUp();
+    Analytics.emplace();
     App->Boot();
     ASSERT_TRUE(WaitForGameScene());
     EXPECT_EQ(Game::Player::Scripts::Data::PlayerDataController::Instance()->GetSelectedLevelToPlay(),

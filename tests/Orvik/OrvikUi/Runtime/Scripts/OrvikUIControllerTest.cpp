@@ -275,7 +275,8 @@ protected:
     void SetUp() override
     {
         UiControllerFixture::SetUp();
-        Renderer = Engine::Render::Renderer::CreateOffscreen(540, 960);
+        Renderer =
+            std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(540, 960));
         App->SetRenderer([this] { Renderer->RenderFrame(); });
         Engine::Object::Create("Camera").AddComponent<Engine::Camera>().SetBackgroundColor(
             {0.1f, 0.1f, 0.1f, 1.0f});

@@ -1,6 +1,7 @@
 #include "Orvik/OrvikUtils/Runtime/Extensions/CollectionExtensions.h"
 
 #include "Engine/Core/Random.h"
+#include "Support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,17 @@ namespace
 
 using OrvikUtils::Extensions::CollectionExtensions;
 
-class CollectionExtensionsTest : public ::testing::Test
+// Draws come from the running application's stream, so each test runs one.
+class CollectionExtensionsTest : public Testing::EngineFixture
 {
 protected:
-    void SetUp() override { Engine::Random::InitState(20240605u); }
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Engine::Random::InitState(20240605u);
+    }
 
-    // True when the call left the shared generator where it was, i.e. drew nothing.
+    // True when the call left the application's stream where it was, i.e. drew nothing.
     template <class Action> static bool DrawsNothing(Action action)
     {
         const Engine::Random::Generator before = Engine::Random::Shared();

@@ -1,0 +1,490 @@
+#include "Engine/Render/Backend/SdlDevice.h"
+
+#include "Engine/Render/Backend/SurfaceTriangleFill.h"
+
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Log/Log.h"
+#include "Engine/Render/Texture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Engine::Render
+{
+
+std::string SdlError(const char* what)
+{
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+SdlDevice::SdlDevice(SDL_Renderer* renderer) : _renderer(renderer)
+{
+    _slots.reserve(256);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlDevice::~SdlDevice()
+{
+    Shutdown();
+}
+
+void SdlDevice::Shutdown()
+{
+    if (_renderer == nullptr)
+    {
+        return;
+    }
+    for (Slot& slot : _slots)
+    {
+        if (slot.Native != nullptr)
+        {
+            if (slot.Owner != nullptr)
+            {
+                ForgetCopy(*slot.Owner);
+            }
+            SDL_DestroyTexture(slot.Native);
+            slot = {};
+        }
+    }
+    _liveTextures = 0;
+    SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+}
+
+int SdlDevice::Width() const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    return width;
+}
+
+int SdlDevice::Height() const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    return height;
+}
+
+void SdlDevice::BeginFrame(const glm::vec4& clearColor)
+{
+    const glm::u8vec4 bytes(glm::clamp(clearColor, 0.0f, 1.0f) * 255.0f + 0.5f);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, bytes.r, bytes.g, bytes.b, 255);
+    SDL_RenderClear(_renderer);
+}
+
+SdlDevice::Slot* SdlDevice::Live(TextureHandle texture)
+{
+    if (!texture || texture.Index >= _slots.size())
+    {
+        return nullptr;
+    }
+    Slot& slot = _slots[texture.Index];
+    return slot.Native != nullptr && slot.Generation == texture.Generation ? &slot : nullptr;
+}
+
+bool SdlDevice::IsLive(TextureHandle texture) const
+{
+    return const_cast<SdlDevice*>(this)->Live(texture) != nullptr;
+}
+
+TextureHandle SdlDevice::CreateTexture(int width, int height, std::span<const glm::u8vec4> pixels)
+{
+    if (width < 1 || height < 1 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    {
+        Log::Error("a texture of " + std::to_string(width) + "x" + std::to_string(height) + " given " +
+                   std::to_string(pixels.size()) + " pixels");
+        return {};
+    }
+    SDL_Texture* native =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (native == nullptr)
+    {
+        Log::Error(SdlError("SDL could not make a texture"));
+        return {};
+    }
+    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(native, nullptr, pixels.data(), width * static_cast<int>(sizeof(glm::u8vec4)));
+    std::uint32_t index = 0;
+    if (!_freeSlots.empty())
+    {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    else
+    {
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[index];
+    slot.Native = native;
+    slot.Width = width;
+    slot.Height = height;
+    slot.Owner = nullptr;
+    ++_liveTextures;
+    return {index, slot.Generation};
+}
+
+bool SdlDevice::UpdateTexture(TextureHandle texture, std::span<const glm::u8vec4> pixels)
+{
+    Slot* slot = Live(texture);
+    if (slot == nullptr ||
+        pixels.size() != static_cast<std::size_t>(slot->Width) * static_cast<std::size_t>(slot->Height))
+    {
+        return false;
+    }
+    return SDL_UpdateTexture(slot->Native, nullptr, pixels.data(),
+                             slot->Width * static_cast<int>(sizeof(glm::u8vec4))) == 0;
+}
+
+bool SdlDevice::DestroyTexture(TextureHandle texture)
+{
+    Slot* slot = Live(texture);
+    if (slot == nullptr)
+    {
+        return false;
+    }
+    if (slot->Owner != nullptr)
+    {
+        ForgetCopy(*slot->Owner);
+    }
+    SDL_DestroyTexture(slot->Native);
+    const std::uint32_t generation = slot->Generation + 1;
+    *slot = {};
+    // Generation 0 is no texture's: a wrapped counter starts again at 1.
+    slot->Generation = generation != 0 ? generation : 1;
+    _freeSlots.push_back(texture.Index);
+    --_liveTextures;
+    return true;
+}
+
+TextureHandle SdlDevice::UploadTexture(const Texture& texture, TextureHandle existing)
+{
+    if (Live(existing) != nullptr)
+    {
+        if (!UpdateTexture(existing, texture.Pixels()))
+        {
+            Log::Error(SdlError("SDL could not update a texture"));
+        }
+        RecordCopy(texture, existing);
+        return existing;
+    }
+    const TextureHandle made = CreateTexture(texture.Width(), texture.Height(), texture.Pixels());
+    if (made)
+    {
+        _slots[made.Index].Owner = &texture;
+        RecordCopy(texture, made);
+    }
+    return made;
+}
+
+namespace
+{
+// Whole triangles, each naming vertices the mesh has.
+bool IsDrawable(const Mesh& mesh)
+{
+    if (mesh.Indices.size() % 3 != 0)
+    {
+        return false;
+    }
+    return std::all_of(mesh.Indices.begin(), mesh.Indices.end(),
+                       [&](std::uint32_t index) { return index < mesh.Vertices.size(); });
+}
+
+void CopyMesh(const Mesh& mesh, DeviceMesh& into)
+{
+    into.Vertices.assign(mesh.Vertices.begin(), mesh.Vertices.end());
+    into.Indices.assign(mesh.Indices.begin(), mesh.Indices.end());
+    into.FaceNormals.assign(mesh.FaceNormals.begin(), mesh.FaceNormals.end());
+}
+} // namespace
+
+SdlDevice::MeshSlot* SdlDevice::Live(MeshHandle handle)
+{
+    if (!handle || handle.Index >= _meshes.size())
+    {
+        return nullptr;
+    }
+    MeshSlot& slot = _meshes[handle.Index];
+    return slot.Live && slot.Generation == handle.Generation ? &slot : nullptr;
+}
+
+bool SdlDevice::IsLive(MeshHandle handle) const
+{
+    return const_cast<SdlDevice*>(this)->Live(handle) != nullptr;
+}
+
+MeshHandle SdlDevice::CreateMesh(const Mesh& mesh)
+{
+    if (!IsDrawable(mesh))
+    {
+        Log::Error("a mesh of " + std::to_string(mesh.Vertices.size()) + " vertices given " +
+                   std::to_string(mesh.Indices.size()) + " indices that are not whole triangles of them");
+        return {};
+    }
+    std::uint32_t index = 0;
+    if (!_freeMeshes.empty())
+    {
+        index = _freeMeshes.back();
+        _freeMeshes.pop_back();
+    }
+    else
+    {
+        index = static_cast<std::uint32_t>(_meshes.size());
+        _meshes.emplace_back();
+    }
+    MeshSlot& slot = _meshes[index];
+    CopyMesh(mesh, slot.Mesh);
+    slot.Live = true;
+    ++_liveMeshes;
+    return {index, slot.Generation};
+}
+
+bool SdlDevice::UpdateMesh(MeshHandle handle, const Mesh& mesh)
+{
+    MeshSlot* slot = Live(handle);
+    if (slot == nullptr || !IsDrawable(mesh))
+    {
+        return false;
+    }
+    CopyMesh(mesh, slot->Mesh);
+    return true;
+}
+
+bool SdlDevice::DestroyMesh(MeshHandle handle)
+{
+    MeshSlot* slot = Live(handle);
+    if (slot == nullptr)
+    {
+        return false;
+    }
+    const std::uint32_t generation = slot->Generation + 1;
+    *slot = {};
+    slot->Generation = generation != 0 ? generation : 1;
+    _freeMeshes.push_back(handle.Index);
+    --_liveMeshes;
+    return true;
+}
+
+void SdlDevice::DrawItems(std::span<const DrawItem> items, const MeshView& view)
+{
+    _projection.Begin(view, Width(), Height());
+    for (const DrawItem& item : items)
+    {
+        if (const MeshSlot* slot = Live(item.Mesh))
+        {
+            _projection.Add(slot->Mesh, item.Model);
+        }
+    }
+    _projection.Emit(_projected);
+    Draw(_projected);
+}
+
+SDL_Texture* SdlDevice::TextureOf(const DrawCommand& command)
+{
+    const TextureHandle handle = command.Source != nullptr ? Upload(*command.Source) : command.Handle;
+    const Slot* slot = Live(handle);
+    return slot != nullptr ? slot->Native : nullptr;
+}
+
+void SdlDevice::Draw(const DrawList& list)
+{
+    static_assert(sizeof(glm::u8vec4) == sizeof(SDL_Color));
+    if (list.Vertices.empty())
+    {
+        return;
+    }
+    const Vertex* vertices = list.Vertices.data();
+    const int vertexCount = static_cast<int>(list.Vertices.size());
+    bool clipped = false;
+    for (const DrawCommand& command : list.Commands)
+    {
+        if (command.IndexCount == 0)
+        {
+            continue;
+        }
+        const bool textured = command.Source != nullptr || command.Handle;
+        SDL_Texture* texture = textured ? TextureOf(command) : nullptr;
+        if (textured && texture == nullptr)
+        {
+            continue; // a texture that could not be made, or a stale handle
+        }
+        if (command.Clip.z >= 0.0f)
+        {
+            const SDL_Rect rect{static_cast<int>(command.Clip.x), static_cast<int>(command.Clip.y),
+                                static_cast<int>(command.Clip.z), static_cast<int>(command.Clip.w)};
+            SDL_RenderSetClipRect(_renderer, &rect);
+            clipped = true;
+        }
+        else if (clipped)
+        {
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            clipped = false;
+        }
+        if (texture == nullptr)
+        {
+            DrawUntextured(list, command);
+            continue;
+        }
+        SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                              &vertices->Uv.x, sizeof(Vertex), vertexCount,
+                              list.Indices.data() + command.FirstIndex, static_cast<int>(command.IndexCount),
+                              sizeof(std::uint32_t));
+    }
+    if (clipped)
+    {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+}
+
+// SDL's software renderer blends a triangle by filling a temporary surface the size of its
+// bounding box and blending all of that over the frame; an opaque triangle drawn without
+// blending is written straight in, with the same pixels. So the command is drawn as runs of
+// consecutive triangles, opaque ones unblended, keeping their order (the world is painted back
+// to front). Into a surface, opaque single-coloured triangles (the flat-shaded world) are filled
+// a span per row, after SDL has drawn what it was given before them.
+void SdlDevice::DrawUntextured(const DrawList& list, const DrawCommand& command)
+{
+    enum class Run
+    {
+        Blended,
+        Opaque,
+        Spans,
+    };
+    const Vertex* vertices = list.Vertices.data();
+    const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
+    SDL_Surface* const target = SpanTarget();
+    const auto kind = [&](std::uint32_t triangle)
+    {
+        const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
+        const glm::u8vec4 color = vertices[corner[0]].Color;
+        if (color.a != 255 || vertices[corner[1]].Color.a != 255 || vertices[corner[2]].Color.a != 255)
+        {
+            return Run::Blended;
+        }
+        const bool flat = vertices[corner[1]].Color == color && vertices[corner[2]].Color == color;
+        return flat && target != nullptr ? Run::Spans : Run::Opaque;
+    };
+    const auto drawRun = [&](std::uint32_t first, std::uint32_t end, Run run)
+    {
+        if (run == Run::Spans)
+        {
+            FillRun(*target, list, indices, first, end, command.Clip, command.Smooth);
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(_renderer, run == Run::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometryRaw(_renderer, nullptr, &vertices->Position.x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                              &vertices->Uv.x, sizeof(Vertex), static_cast<int>(list.Vertices.size()),
+                              indices + static_cast<std::size_t>(first) * 3,
+                              static_cast<int>((end - first) * 3), sizeof(std::uint32_t));
+    };
+    const std::uint32_t triangles = command.IndexCount / 3;
+    std::uint32_t runStart = 0;
+    Run runKind = triangles > 0 ? kind(0) : Run::Blended;
+    for (std::uint32_t triangle = 1; triangle < triangles; ++triangle)
+    {
+        if (const Run next = kind(triangle); next != runKind)
+        {
+            drawRun(runStart, triangle, runKind);
+            runStart = triangle;
+            runKind = next;
+        }
+    }
+    if (triangles > 0)
+    {
+        drawRun(runStart, triangles, runKind);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices,
+                        std::uint32_t first, std::uint32_t end, const glm::vec4& clip, bool smooth)
+{
+    // SDL queues its draws; what it was given before this run must land first.
+    SDL_RenderFlush(_renderer);
+    const SDL_Rect whole{0, 0, target.w, target.h};
+    const SDL_Rect area = clip.z >= 0.0f ? SDL_Rect{static_cast<int>(clip.x), static_cast<int>(clip.y),
+                                                    static_cast<int>(clip.z), static_cast<int>(clip.w)}
+                                         : whole;
+    const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
+    const Vertex* vertices = list.Vertices.data();
+    if (smooth)
+    {
+        _samples.Begin(target, area);
+    }
+    for (std::uint32_t triangle = first; triangle < end; ++triangle)
+    {
+        const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
+        const glm::u8vec4 color = vertices[corner[0]].Color;
+        const Uint32 pixel = SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a);
+        if (smooth)
+        {
+            _samples.Fill(vertices[corner[0]].Position, vertices[corner[1]].Position,
+                          vertices[corner[2]].Position, pixel);
+        }
+        else
+        {
+            FillTriangle(target, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
+                         vertices[corner[2]].Position, pixel);
+        }
+    }
+    if (smooth)
+    {
+        _samples.Resolve();
+    }
+    if (locked)
+    {
+        SDL_UnlockSurface(&target);
+    }
+}
+
+namespace
+{
+SDL_Surface* FrameToRead(SDL_Surface* frame, const char* what)
+{
+    if (frame == nullptr)
+    {
+        throw InvalidOperationException(std::string(what) +
+                                        " needs a frame in memory; on a GPU keep frames for read-back first");
+    }
+    return frame;
+}
+} // namespace
+
+glm::u8vec4 SdlDevice::ReadPixel(int x, int y) const
+{
+    SDL_Surface* surface = FrameToRead(ReadableFrame(), "ReadPixel");
+    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+    {
+        throw ArgumentOutOfRangeException("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                          ") lies outside the " + std::to_string(surface->w) + "x" +
+                                          std::to_string(surface->h) + " frame");
+    }
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    Uint32 pixel = 0;
+    SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
+    glm::u8vec4 color;
+    SDL_GetRGBA(pixel, surface->format, &color.r, &color.g, &color.b, &color.a);
+    return color;
+}
+
+bool SdlDevice::SavePng(const std::filesystem::path& file) const
+{
+    SDL_Surface* surface = FrameToRead(ReadableFrame(), "SavePng");
+    if (IMG_SavePNG(surface, file.string().c_str()) != 0)
+    {
+        Log::Error("could not write " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Engine::Render

@@ -1,0 +1,252 @@
+// The off-screen device's texture handles and its copies of code-made textures, the scene every
+// device is compared on, the Renderer's refusal of a missing device, and meshes drawn as items.
+// The devices on a window pass the same checks in WindowRendererTest.
+#include "Engine/Core/Exceptions.h"
+#include "Engine/Render/Renderer.h"
+#include "Support/DeviceChecks.h"
+#include "Support/RenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <vector>
+
+namespace
+{
+
+TEST(RenderDeviceTest, OffScreenHandlesRefuseStaleAndMadeUpTextures)
+{
+    auto device = Engine::Render::CreateOffscreenDevice(96, 96);
+    Testing::ExpectHandleRules(*device);
+}
+
+TEST(RenderDeviceTest, OffScreenCopiesOfATextureFollowItAndDieWithIt)
+{
+    auto a = Engine::Render::CreateOffscreenDevice(96, 96);
+    {
+        auto b = Engine::Render::CreateOffscreenDevice(96, 96);
+        Testing::ExpectTextureCopies(*a, *b);
+    }
+    // A device gone before the texture: the texture forgets its copy there.
+    auto texture = std::make_unique<Engine::Render::Texture>(2, 2, Testing::Filled(4, {9, 99, 199, 255}));
+    {
+        auto early = Engine::Render::CreateOffscreenDevice(96, 96);
+        EXPECT_EQ(Testing::DrawnWith(*early, *texture), glm::u8vec4(9, 99, 199, 255));
+    }
+    EXPECT_EQ(Testing::DrawnWith(*a, *texture), glm::u8vec4(9, 99, 199, 255));
+    EXPECT_EQ(a->TextureCount(), 1);
+    texture.reset();
+    EXPECT_EQ(a->TextureCount(), 0);
+}
+
+// The scene's landmarks where the off-screen device must put them, so comparing the other
+// devices with it compares pictures of something.
+TEST(RenderDeviceTest, OffScreenDrawsEachKindOfCommandOfTheScene)
+{
+    auto device = Engine::Render::CreateOffscreenDevice(540, 960);
+    Testing::DeviceScene scene;
+    scene.Draw(*device);
+    struct Landmark
+    {
+        const char* What;
+        glm::ivec2 At;
+        glm::u8vec4 Expected;
+    };
+    const glm::u8vec4 background = Testing::Background();
+    const Landmark landmarks[] = {
+        {"flat red", {20, 20}, {200, 30, 20, 255}},
+        {"gradient's red corner", {101, 11}, {250, 5, 5, 255}},
+        {"half blue over red", {60, 60}, {110, 25, 135, 255}},
+        {"checker's light square", {15, 105}, {240, 240, 240, 255}},
+        {"checker's dark square", {45, 105}, {30, 30, 30, 255}},
+        {"handle's green texel", {120, 120}, {0, 160, 60, 255}},
+        {"handle's yellow texel", {160, 120}, {250, 220, 0, 255}},
+        {"orange inside the clip", {130, 170}, {255, 128, 0, 255}},
+        {"clipped away", {95, 155}, background},
+        {"nothing drawn", {195, 150}, background},
+        {"slanted triangle", {120, 215}, {90, 200, 120, 255}},
+        {"beside the slanted triangle", {20, 230}, background},
+        {"between the meshes", {270, 790}, background},
+    };
+    for (const Landmark& landmark : landmarks)
+    {
+        SCOPED_TRACE(landmark.What);
+        const glm::ivec4 drawn(device->ReadPixel(landmark.At.x, landmark.At.y));
+        const glm::ivec4 delta = glm::abs(drawn - glm::ivec4(landmark.Expected));
+        EXPECT_LE(std::max({delta.r, delta.g, delta.b}), 12) << drawn.r << "," << drawn.g << "," << drawn.b;
+    }
+}
+
+TEST(RenderDeviceTest, TheOffScreenDeviceAndTheRendererRefuseWhatTheyCannotDrawWith)
+{
+    EXPECT_THROW(Engine::Render::CreateOffscreenDevice(0, 10), Engine::ArgumentException);
+    EXPECT_THROW(Engine::Render::CreateOffscreenDevice(10, -1), Engine::ArgumentException);
+    EXPECT_THROW(Engine::Render::Renderer(nullptr), Engine::ArgumentException);
+}
+
+} // namespace
+
+namespace
+{
+
+using Testing::RenderFixture;
+
+class MeshItemsTest : public RenderFixture
+{
+protected:
+    // The pixels of the frame now on the fixture's device.
+    std::vector<glm::u8vec4> Picture() const
+    {
+        std::vector<glm::u8vec4> pixels;
+        pixels.reserve(static_cast<std::size_t>(Width) * Height);
+        for (int y = 0; y < Height; ++y)
+        {
+            for (int x = 0; x < Width; ++x)
+            {
+                pixels.push_back(Renderer->ReadPixel(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    Engine::Render::MeshView View() const
+    {
+        return {MainCamera->WorldToClipMatrix(), Renderer->World().LightDirection(),
+                Renderer->World().Ambient(), Renderer->World().SmoothEdges()};
+    }
+
+    // `items` alone on the fixture's device, over the camera's background.
+    void DrawItems(std::span<const Engine::Render::DrawItem> items)
+    {
+        Engine::Render::RenderDevice& device = Renderer->Device();
+        device.BeginFrame(MainCamera->BackgroundColor());
+        device.DrawItems(items, View());
+        device.EndFrame();
+    }
+};
+
+int Differing(const std::vector<glm::u8vec4>& a, const std::vector<glm::u8vec4>& b)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        const glm::ivec3 delta = glm::abs(glm::ivec3(a[i]) - glm::ivec3(b[i]));
+        differing += (delta.x > 1 || delta.y > 1 || delta.z > 1) ? 1 : 0;
+    }
+    return differing;
+}
+
+// A mesh drawn as an item shows what the world pass shows of the same shape where it stands:
+// the same corners on screen, lit the same, its far faces hidden, cut at the near plane.
+TEST_F(MeshItemsTest, AnItemDrawsItsMeshAsTheWorldDrawsTheShape)
+{
+    struct Case
+    {
+        const char* What;
+        Engine::Render::ShapeKind Kind;
+        glm::vec3 Position;
+        glm::vec3 Degrees;
+        glm::vec3 Size;
+    };
+    const Case cases[] = {
+        {"box turned on two axes",
+         Engine::Render::ShapeKind::Box,
+         {0.5f, 0.3f, 8.0f},
+         {25.0f, 40.0f, 0.0f},
+         {2.0f, 1.5f, 2.5f}},
+        {"cylinder tipped towards the camera",
+         Engine::Render::ShapeKind::Cylinder,
+         {-1.0f, 0.0f, 7.0f},
+         {60.0f, 0.0f, 20.0f},
+         {1.5f, 2.0f, 1.5f}},
+        {"sphere",
+         Engine::Render::ShapeKind::Sphere,
+         {0.0f, -1.0f, 6.0f},
+         {0.0f, 0.0f, 0.0f},
+         glm::vec3(2.0f)},
+        {"two-sided quad seen from below",
+         Engine::Render::ShapeKind::Quad,
+         {0.0f, 1.0f, 5.0f},
+         {-30.0f, 10.0f, 0.0f},
+         {3.0f, 1.0f, 2.0f}},
+        {"box through the near plane",
+         Engine::Render::ShapeKind::Box,
+         {0.0f, -0.7f, 0.7f},
+         {0.0f, 30.0f, 0.0f},
+         {1.0f, 1.0f, 1.5f}},
+    };
+    for (const Case& shape : cases)
+    {
+        SCOPED_TRACE(shape.What);
+        Engine::Render::ShapeRenderer& renderer =
+            AddBox(shape.Position, {0.9f, 0.5f, 0.2f, 1.0f}, shape.Size);
+        renderer.SetShape(shape.Kind);
+        renderer.GetTransform().SetEulerAngles(shape.Degrees);
+        Run(1);
+        const std::vector<glm::u8vec4> world = Picture();
+        ASSERT_GT(NonBackgroundPixels(), 100);
+
+        Engine::Render::RenderDevice& device = Renderer->Device();
+        const Engine::Render::MeshHandle mesh = device.CreateMesh(renderer.GetMesh());
+        ASSERT_TRUE(mesh);
+        const Engine::Render::DrawItem item{mesh, renderer.GetTransform().LocalToWorldMatrix()};
+        DrawItems({&item, 1});
+        EXPECT_LE(Differing(Picture(), world), 20);
+        EXPECT_TRUE(device.DestroyMesh(mesh));
+        Engine::Destroy(renderer.GetObject());
+        Run(1);
+    }
+}
+
+TEST_F(MeshItemsTest, ItemsOfManyMeshesPaintTheNearestLastAndStaleMeshesDrawNothing)
+{
+    Engine::Render::RenderDevice& device = Renderer->Device();
+    Engine::Render::Mesh red;
+    red.AddQuad({0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    Engine::Render::Mesh green;
+    green.AddQuad({0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+    const Engine::Render::MeshHandle near = device.CreateMesh(red);
+    const Engine::Render::MeshHandle far = device.CreateMesh(green);
+    ASSERT_TRUE(near && far);
+    EXPECT_EQ(device.MeshCount(), 2);
+    // Quads stand up facing the camera; the nearer one is given first.
+    const glm::mat4 standUp = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    const Engine::Render::DrawItem items[] = {
+        {near, glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 5.0f}) * standUp},
+        {far, glm::translate(glm::mat4(1.0f), {0.5f, 0.0f, 9.0f}) * standUp},
+    };
+    DrawItems(items);
+    const glm::u8vec4 centre = Renderer->ReadPixel(Width / 2, Height / 2);
+    EXPECT_GT(centre.r, 100);
+    EXPECT_LT(centre.g, 40);
+
+    // The near mesh gone: its item draws nothing, the far one shows through, and a new mesh in
+    // its slot is not drawn by the old handle.
+    ASSERT_TRUE(device.DestroyMesh(near));
+    EXPECT_FALSE(device.IsLive(near));
+    EXPECT_FALSE(device.DestroyMesh(near));
+    EXPECT_FALSE(device.UpdateMesh(near, red));
+    const Engine::Render::MeshHandle other = device.CreateMesh(red);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, near);
+    DrawItems(items);
+    const glm::u8vec4 through = Renderer->ReadPixel(Width / 2, Height / 2);
+    EXPECT_LT(through.r, 40);
+    EXPECT_GT(through.g, 100);
+
+    // Updating a mesh changes what its items draw.
+    EXPECT_TRUE(device.UpdateMesh(far, red));
+    DrawItems(items);
+    EXPECT_GT(Renderer->ReadPixel(Width / 2, Height / 2).r, 100);
+
+    Engine::Render::Mesh broken;
+    broken.Vertices.resize(2);
+    broken.Indices = {0, 1, 2};
+    EXPECT_FALSE(device.CreateMesh(broken));
+    EXPECT_FALSE(device.UpdateMesh(far, broken));
+    broken.Indices = {0, 1};
+    EXPECT_FALSE(device.CreateMesh(broken));
+    EXPECT_EQ(device.MeshCount(), 2);
+}
+
+} // namespace
