@@ -134,14 +134,16 @@ build_sdl2_ttf() {
 }
 
 build_sdl2_image() {
-  local recipe="sdl2_image direct png-only $cflags"
+  # IMG_Init (which saving a PNG calls) names every format's init: the other formats' files,
+  # built without their LOAD_ macro, give only the stubs that say the format is not supported.
+  local recipe="sdl2_image direct png-only with-stubs $cflags"
   done_before sdl2_image "$recipe" && return
   local dir
   dir=$(fetch libsdl2-image 'libsdl2-image-2.*')
   log "SDL2_image"
   rm -rf "$work/sdl2_image" && mkdir -p "$work/sdl2_image"
   local objects=()
-  for file in IMG.c IMG_png.c; do
+  for file in IMG.c IMG_png.c IMG_avif.c IMG_jpg.c IMG_jxl.c IMG_tif.c IMG_webp.c; do
     emcc $cflags -c "$dir/$file" -o "$work/sdl2_image/${file%.c}.o" -I"$prefix/include/SDL2" \
       -I"$prefix/include" -DLOAD_PNG -DSDL_IMAGE_USE_COMMON_BACKEND
     objects+=("$work/sdl2_image/${file%.c}.o")
