@@ -34,6 +34,8 @@ namespace
 constexpr int MaxFramesInPlay = 120 * 60;
 constexpr double FrameBudgetMicros = 1e6 / 60.0;
 constexpr double GoalShare = 0.25;
+// --hard-edges: the world drawn without smoothing its edges, to weigh what smoothing costs.
+bool smoothEdges = true;
 
 // Triangles the canvases hand the renderer this frame (built again, outside any timing).
 int CanvasTriangles()
@@ -115,6 +117,7 @@ PlayFigures play;
 void GameFrame(benchmark::State& state, const std::string& level)
 {
     Bench::LevelSession session(LATTE_ASSETS_DIR, level);
+    session.Renderer().World().SetSmoothEdges(smoothEdges);
     std::vector<double> frames, updates, renders;
     frames.reserve(MaxFramesInPlay);
     updates.reserve(MaxFramesInPlay);
@@ -152,6 +155,7 @@ Bench::LevelSession& PlayedToBusiestFrame(const LevelSurvey& survey)
     if (!frozen)
     {
         frozen = std::make_unique<Bench::LevelSession>(LATTE_ASSETS_DIR, survey.Level);
+        frozen->Renderer().World().SetSmoothEdges(smoothEdges);
         for (int frame = 1; frame <= survey.PeakFrame; ++frame)
         {
             frozen->Tick();
@@ -344,9 +348,9 @@ void PrintSummary(const LevelSurvey& busiest)
     const double median = Bench::Median(play.MedianFrame);
     const double p99 = Bench::Median(play.P99Frame);
     std::printf(
-        "\nFrame of %s (Tick + off-screen render at 540x960, start to end, %.0f frames a run; medians "
-        "over runs):\n",
-        busiest.Level.c_str(), Bench::Median(play.Frames));
+        "\nFrame of %s (Tick + off-screen render at 540x960, %s edges, start to end, %.0f frames a run; "
+        "medians over runs):\n",
+        busiest.Level.c_str(), smoothEdges ? "smooth" : "hard", Bench::Median(play.Frames));
     std::printf(
         "  whole frame: median %8.1f us (%4.1f%% of a 60 Hz frame), p99 %8.1f us (%4.1f%%); goal under "
         "%.0f%%: median %s, p99 %s\n",
@@ -377,7 +381,7 @@ void PrintSummary(const LevelSurvey& busiest)
 }
 
 // --level=LevelNNN surveys and times that level alone (the survey of the whole catalogue takes
-// minutes); it is taken out of the arguments before the library sees them.
+// minutes); it and --hard-edges are taken out of the arguments before the library sees them.
 std::optional<std::string> TakeLevelArgument(int& argc, char** argv)
 {
     std::optional<std::string> level;
@@ -388,6 +392,11 @@ std::optional<std::string> TakeLevelArgument(int& argc, char** argv)
         if (argument.starts_with("--level="))
         {
             level = argument.substr(8);
+            continue;
+        }
+        if (argument == "--hard-edges")
+        {
+            smoothEdges = false;
             continue;
         }
         argv[kept++] = argv[i];

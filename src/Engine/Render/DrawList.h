@@ -45,11 +45,16 @@ public:
         Vertices.clear();
         Indices.clear();
         Commands.clear();
+        HardEdges.clear();
     }
 
     std::vector<Vertex> Vertices;
     std::vector<std::uint32_t> Indices;
     std::vector<DrawCommand> Commands;
+    // Per triangle of Indices (or none at all): the edges of a smooth command's triangle to draw
+    // hard, bit 0 for its first corner to its second, 1 second to third, 2 third to first. Only
+    // for an edge with the same shape's triangle on its other side, naming it hard too.
+    std::vector<std::uint8_t> HardEdges;
 };
 
 } // namespace Engine::Render

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace Engine::Render
 {
@@ -44,6 +46,7 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
 {
     _vertices.clear();
     _triangles.clear();
+    _hardEdges.clear();
     _groups.clear();
     _width = static_cast<float>(width);
     _height = static_cast<float>(height);
@@ -192,7 +195,18 @@ void WorldPass::EndGroup()
     if (group.End == group.First)
     {
         _groups.pop_back();
+        return;
     }
+    if (_smoothEdges)
+    {
+        MarkSharedEdges(group);
+    }
+}
+
+void WorldPass::MarkSharedEdges(const Group& group)
+{
+    // Queued triangle i's corners are vertices 3i to 3i + 2 until Emit sorts them.
+    _sharedEdges.Mark(_vertices, group.First, group.End, _hardEdges);
 }
 
 bool WorldPass::OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const
@@ -381,6 +395,7 @@ void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
     _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
     const float depth = (a.z + b.z + c.z) / 3.0f;
     _triangles.push_back({depth, first});
+    _hardEdges.push_back(0);
     Group& group = _groups.back();
     group.Min = glm::min(group.Min, glm::min(a, glm::min(b, c)));
     group.Max = glm::max(group.Max, glm::max(a, glm::max(b, c)));
@@ -495,6 +510,7 @@ void WorldPass::Emit(DrawList& list)
         list.Indices.push_back(firstVertex);
         list.Indices.push_back(firstVertex + 1);
         list.Indices.push_back(firstVertex + 2);
+        list.HardEdges.push_back(_hardEdges[key.FirstVertex / 3]);
     };
     for (std::size_t g = 0; g < _groups.size();)
     {

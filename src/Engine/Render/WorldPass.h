@@ -17,6 +17,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Render/DrawList.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/SharedEdges.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +84,8 @@ private:
     void AddParticles();
     void BeginGroup(int queue, float depth, bool sortFaces);
     void EndGroup();
+    // Marks hard the edges two of the last group's triangles share, lying on either side of it.
+    void MarkSharedEdges(const Group& group);
     void FormClusters();
     // Clips the camera-space triangle at the near plane and queues what is left.
     void AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
@@ -117,6 +120,7 @@ private:
 
     std::vector<Vertex> _vertices; // three per queued triangle, in pixels
     std::vector<TriangleKey> _triangles;
+    std::vector<std::uint8_t> _hardEdges; // one per queued triangle, as DrawList::HardEdges
     std::vector<Group> _groups;
     // Scratch for clustering and sorting, kept frame to frame.
     std::vector<std::uint32_t> _clusterOf;
@@ -125,6 +129,7 @@ private:
     std::vector<glm::vec3> _clusterMax;
     std::vector<std::uint32_t> _clusterSize;
     std::vector<TriangleKey> _clustered;
+    SharedEdges _sharedEdges;
 };
 
 } // namespace Engine::Render

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -188,6 +190,80 @@ TEST(SampleBufferTest, TrianglesSharingAnEdgeLeaveNoSeamAndLaterRunsDrawOverEarl
     EXPECT_EQ(PixelAt(*surface, 30, static_cast<int>(std::floor(a.y + (b.y - a.y) * 0.47f))), before);
     EXPECT_EQ(PixelAt(*surface, 45, 30), White);
     EXPECT_EQ(PixelAt(*surface, 2, 2), Ground);
+}
+
+// Edges named hard lie inside a shape, between its own triangles: there each pixel goes wholly to
+// the triangle its centre lies in, as in the hard fill, so a fan of triangles around a corner
+// inside the shape (in colours of their own, to see who took which pixel) leaves inside it the
+// very picture FillTriangle makes: no seam, no blend, no gap at the corner; its outline alone
+// is smooth.
+TEST(SampleBufferTest, EdgesNamedHardInsideAShapeDrawAsTheHardFillDoesWithNoSeamOrBlend)
+{
+    struct Case
+    {
+        const char* What;
+        glm::vec2 Centre;
+        float Radius;
+        int Sides;
+        float Turn; // radians
+    };
+    const Case cases[] = {
+        {"hexagon, centre anywhere", {31.37f, 30.81f}, 24.0f, 6, 0.21f},
+        {"hexagon, centre on a pixel's centre", {32.5f, 32.5f}, 24.0f, 6, 0.0f},
+        {"square cut corner to corner, centre on a pixel's corner", {32.0f, 32.0f}, 26.0f, 4, 0.785398f},
+        {"many narrow slices", {30.6f, 33.2f}, 25.0f, 13, 0.4f},
+    };
+    const Uint32 colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
+                              0xFF00FFFF, 0xFFFF00FF, 0xFF808080};
+    for (const Case& shape : cases)
+    {
+        SCOPED_TRACE(shape.What);
+        Surface hard = MakeSurface();
+        Surface smooth = MakeSurface();
+        SampleBuffer buffer;
+        buffer.Begin(*smooth, {0, 0, Size, Size});
+        for (int i = 0; i < shape.Sides; ++i)
+        {
+            const auto corner = [&](int k)
+            {
+                const float angle =
+                    shape.Turn + 6.2831853f * static_cast<float>(k) / static_cast<float>(shape.Sides);
+                return shape.Centre + shape.Radius * glm::vec2(std::cos(angle), std::sin(angle));
+            };
+            const Uint32 colour = colours[static_cast<std::size_t>(i) % std::size(colours)];
+            // Centre, rim, rim: the spokes (c-a and a-b) are shared, the rim (b-c) is the outline.
+            Engine::Render::FillTriangle(*hard, {0, 0, Size, Size}, shape.Centre, corner(i), corner(i + 1),
+                                         colour);
+            buffer.Fill(shape.Centre, corner(i), corner(i + 1), colour, 0b101);
+        }
+        buffer.Resolve();
+        int inside = 0;
+        int differing = 0;
+        int blendedOutline = 0;
+        const float innerRadius = shape.Radius * std::cos(3.14159265f / static_cast<float>(shape.Sides));
+        for (int y = 0; y < Size; ++y)
+        {
+            for (int x = 0; x < Size; ++x)
+            {
+                const float distance = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - shape.Centre);
+                const Uint32 drawn = PixelAt(*smooth, x, y);
+                if (distance < innerRadius - 1.0f)
+                {
+                    ++inside;
+                    differing += drawn != PixelAt(*hard, x, y) ? 1 : 0;
+                }
+                else if (drawn != PixelAt(*hard, x, y) &&
+                         std::find(std::begin(colours), std::end(colours), drawn) == std::end(colours) &&
+                         drawn != Ground)
+                {
+                    ++blendedOutline;
+                }
+            }
+        }
+        ASSERT_GT(inside, 500);
+        EXPECT_EQ(differing, 0) << "of " << inside << " pixels inside";
+        EXPECT_GT(blendedOutline, 40) << "the outline is still smooth";
+    }
 }
 
 TEST(SampleBufferTest, DrawsOnlyWithinTheClip)

@@ -37,10 +37,12 @@ void MeshProjection::Begin(const MeshView& view, int width, int height)
     _height = static_cast<float>(height);
     _vertices.clear();
     _order.clear();
+    _hardEdges.clear();
 }
 
 void MeshProjection::Add(const DeviceMesh& mesh, const glm::mat4& model)
 {
+    const auto firstTriangle = static_cast<std::uint32_t>(_order.size());
     const glm::mat4 localToClip = _view.WorldToClip * model;
     const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(model)));
     for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += 3, ++face)
@@ -122,6 +124,11 @@ void MeshProjection::Add(const DeviceMesh& mesh, const glm::mat4& model)
                   color);
         }
     }
+    if (_view.SmoothEdges)
+    {
+        // Queued triangle i's corners are vertices 3i to 3i + 2 until Emit sorts them.
+        _sharedEdges.Mark(_vertices, firstTriangle, static_cast<std::uint32_t>(_order.size()), _hardEdges);
+    }
 }
 
 glm::vec2 MeshProjection::ToPixels(const glm::vec4& clip) const
@@ -138,6 +145,7 @@ void MeshProjection::Queue(const glm::vec4& a, const glm::vec4& b, const glm::ve
     _vertices.push_back({ToPixels(a), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
     _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
+    _hardEdges.push_back(0);
 }
 
 void MeshProjection::Emit(DrawList& list)
@@ -155,6 +163,7 @@ void MeshProjection::Emit(DrawList& list)
             list.Vertices.push_back(_vertices[triangle.FirstVertex + k]);
             list.Indices.push_back(first + k);
         }
+        list.HardEdges.push_back(_hardEdges[triangle.FirstVertex / 3]);
     }
     if (!list.Indices.empty())
     {

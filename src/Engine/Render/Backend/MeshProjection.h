@@ -7,6 +7,7 @@
 
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/RenderDevice.h"
+#include "Engine/Render/SharedEdges.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,8 @@ private:
     float _height = 0.0f;
     std::vector<Vertex> _vertices; // three per queued triangle, in pixels
     std::vector<Queued> _order;
+    std::vector<std::uint8_t> _hardEdges; // per queued triangle, as DrawList::HardEdges
+    SharedEdges _sharedEdges;
 };
 
 } // namespace Engine::Render

@@ -415,6 +415,8 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
                                          : whole;
     const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
     const Vertex* vertices = list.Vertices.data();
+    const auto firstTriangle = static_cast<std::size_t>(indices - list.Indices.data()) / 3;
+    const bool marked = smooth && list.HardEdges.size() * 3 == list.Indices.size();
     if (smooth)
     {
         _samples.Begin(target, area);
@@ -427,7 +429,8 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
         if (smooth)
         {
             _samples.Fill(vertices[corner[0]].Position, vertices[corner[1]].Position,
-                          vertices[corner[2]].Position, pixel);
+                          vertices[corner[2]].Position, pixel,
+                          marked ? list.HardEdges[firstTriangle + triangle] : 0u);
         }
         else
         {

@@ -41,7 +41,12 @@ public:
     // `clip`. A pixel's samples start as its colour in the surface when an edge first crosses it.
     void Begin(SDL_Surface& surface, const SDL_Rect& clip);
     // Writes `pixel` to every sample inside the triangle, by the same edge rule as FillTriangle.
-    void Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel);
+    // `hardEdges` names the edges drawn hard (bit 0 a-b, bit 1 b-c, bit 2 c-a): ones inside a
+    // shape, with the same shape's triangle on their other side, where smoothing shows nothing.
+    // Such an edge splits no pixel; each of its pixels goes wholly to the side its centre lies on,
+    // so the triangle on the other side must name the edge hard too, or samples are left out or
+    // taken twice.
+    void Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, unsigned hardEdges = 0);
     // Writes the mean of each split pixel's samples into the surface and ends the run.
     void Resolve();
 
