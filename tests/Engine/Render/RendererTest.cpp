@@ -105,6 +105,21 @@ public:
 
 class RendererTest : public RenderFixture
 {
+protected:
+    // A belt 1 unit wide, banded every 0.5, on a spline running 6 units across the view at depth 8.
+    Engine::Render::ShapeRenderer& StraightBelt()
+    {
+        Object& path = Object::Create("Path");
+        auto& spline = path.AddComponent<Engine::Spline::Spline>();
+        Engine::Spline::SplineWaypoint start;
+        start.Position = {-3.0f, -2.0f, 8.0f};
+        Engine::Spline::SplineWaypoint end;
+        end.Position = {3.0f, -2.0f, 8.0f};
+        spline.SetWaypoints({start, end});
+        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+        belt.SetBelt(&spline, 1.0f, 0.05f, 0.5f);
+        return belt;
+    }
 };
 
 TEST_F(RendererTest, ARedBoxDrawsRedWhereTheCameraProjectsItAndBackgroundElsewhere)
@@ -331,16 +346,8 @@ TEST_F(RendererTest, LiveParticlesDrawAndClearedOnesDoNot)
 
 TEST_F(RendererTest, ABeltFollowsItsSpline)
 {
-    Object& path = Object::Create("Path");
-    auto& spline = path.AddComponent<Engine::Spline::Spline>();
-    Engine::Spline::SplineWaypoint start;
-    start.Position = {-3.0f, -2.0f, 8.0f};
-    Engine::Spline::SplineWaypoint end;
-    end.Position = {3.0f, -2.0f, 8.0f};
-    spline.SetWaypoints({start, end});
-    auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+    auto& belt = StraightBelt();
     belt.SetColor({0.1f, 0.1f, 0.1f, 1.0f});
-    belt.SetBelt(&spline, 1.0f, 0.05f, 0.5f);
     Run(1);
     EXPECT_NE(PixelAtWorld({-2.0f, -2.0f, 8.0f}), Background);
     EXPECT_NE(PixelAtWorld({2.0f, -2.0f, 8.0f}), Background);
@@ -351,15 +358,7 @@ TEST_F(RendererTest, ABeltFollowsItsSpline)
 // jumps of a band; the mesh is not built again for it.
 TEST_F(RendererTest, ARunningBeltsBandsMoveForwardFrameByFrameWithoutRebuildingItsMesh)
 {
-    Object& path = Object::Create("Path");
-    auto& spline = path.AddComponent<Engine::Spline::Spline>();
-    Engine::Spline::SplineWaypoint start;
-    start.Position = {-3.0f, -2.0f, 8.0f};
-    Engine::Spline::SplineWaypoint end;
-    end.Position = {3.0f, -2.0f, 8.0f};
-    spline.SetWaypoints({start, end});
-    auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
-    belt.SetBelt(&spline, 1.0f, 0.05f, 0.5f);
+    auto& belt = StraightBelt();
     belt.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
     belt.SetStripeColor({0.0f, 1.0f, 0.0f, 1.0f});
     constexpr float Spacing = 0.05f;

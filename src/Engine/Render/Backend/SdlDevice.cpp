@@ -10,9 +10,38 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Engine::Render
 {
+
+namespace
+{
+// Texture and mesh slots alike: a free slot is reused before the list grows.
+template <class SlotType>
+std::uint32_t TakeSlot(std::vector<SlotType>& slots, std::vector<std::uint32_t>& free)
+{
+    if (!free.empty())
+    {
+        const std::uint32_t index = free.back();
+        free.pop_back();
+        return index;
+    }
+    slots.emplace_back();
+    return static_cast<std::uint32_t>(slots.size() - 1);
+}
+
+// Empties a slot and moves its generation on, so every handle to what it held is stale.
+// Generation 0 names nothing: a wrapped counter starts again at 1.
+template <class SlotType>
+void RetireSlot(SlotType& slot, std::uint32_t index, std::vector<std::uint32_t>& free)
+{
+    const std::uint32_t generation = slot.Generation + 1;
+    slot = {};
+    slot.Generation = generation != 0 ? generation : 1;
+    free.push_back(index);
+}
+} // namespace
 
 std::string SdlError(const char* what)
 {
@@ -110,17 +139,7 @@ TextureHandle SdlDevice::CreateTexture(int width, int height, std::span<const gl
     }
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(native, nullptr, pixels.data(), width * static_cast<int>(sizeof(glm::u8vec4)));
-    std::uint32_t index = 0;
-    if (!_freeSlots.empty())
-    {
-        index = _freeSlots.back();
-        _freeSlots.pop_back();
-    }
-    else
-    {
-        index = static_cast<std::uint32_t>(_slots.size());
-        _slots.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(_slots, _freeSlots);
     Slot& slot = _slots[index];
     slot.Native = native;
     slot.Width = width;
@@ -154,11 +173,7 @@ bool SdlDevice::DestroyTexture(TextureHandle texture)
         ForgetCopy(*slot->Owner);
     }
     SDL_DestroyTexture(slot->Native);
-    const std::uint32_t generation = slot->Generation + 1;
-    *slot = {};
-    // Generation 0 is no texture's: a wrapped counter starts again at 1.
-    slot->Generation = generation != 0 ? generation : 1;
-    _freeSlots.push_back(texture.Index);
+    RetireSlot(*slot, texture.Index, _freeSlots);
     --_liveTextures;
     return true;
 }
@@ -227,17 +242,7 @@ MeshHandle SdlDevice::CreateMesh(const Mesh& mesh)
                    std::to_string(mesh.Indices.size()) + " indices that are not whole triangles of them");
         return {};
     }
-    std::uint32_t index = 0;
-    if (!_freeMeshes.empty())
-    {
-        index = _freeMeshes.back();
-        _freeMeshes.pop_back();
-    }
-    else
-    {
-        index = static_cast<std::uint32_t>(_meshes.size());
-        _meshes.emplace_back();
-    }
+    const std::uint32_t index = TakeSlot(_meshes, _freeMeshes);
     MeshSlot& slot = _meshes[index];
     CopyMesh(mesh, slot.Mesh);
     slot.Live = true;
@@ -263,10 +268,7 @@ bool SdlDevice::DestroyMesh(MeshHandle handle)
     {
         return false;
     }
-    const std::uint32_t generation = slot->Generation + 1;
-    *slot = {};
-    slot->Generation = generation != 0 ? generation : 1;
-    _freeMeshes.push_back(handle.Index);
+    RetireSlot(*slot, handle.Index, _freeMeshes);
     --_liveMeshes;
     return true;
 }
