@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine::Render
 {
 
@@ -53,6 +57,57 @@ bool SortCorners(glm::vec2& a, glm::vec2& b, glm::vec2& c, bool& middleOnLeft)
     middleOnLeft = side < 0.0f; // y grows downwards
     return side != 0.0f && c.y > a.y;
 }
+
+// An edge's line, from its top corner down: where each sample row meets it.
+struct Line
+{
+    glm::vec2 Top;
+    float Slope;
+    bool Hard;
+    bool Level;
+};
+Line MakeLine(glm::vec2 top, glm::vec2 bottom, bool isHard)
+{
+    const float rise = bottom.y - top.y;
+    const bool level = rise < 1.0e-4f;
+    return Line{top, level ? 0.0f : (bottom.x - top.x) / rise, isHard, level};
+}
+// The first column whose sample k lies on or right of line l, for the pixel row whose top is
+// at `top`; a hard line is met at the pixel's centre for all four samples.
+inline void Bounds(const Line& l, float top, float centreY, float firstY, float lastY,
+                   std::array<int, 4>& out)
+{
+    const float fromTop = top - l.Top.y;
+    if (l.Hard)
+    {
+        // In the row of a top or bottom corner where a smooth edge meets it, a hard line is
+        // met no farther out than the corner: met at a centre beyond it, a level line would
+        // reach far past the triangle.
+        const float down = centreY < firstY || centreY > lastY ? std::clamp(centreY, firstY, lastY) - l.Top.y
+                                                               : fromTop + 0.5f;
+        out.fill(CeilToInt(l.Top.x + down * l.Slope - 0.5f));
+        return;
+    }
+#if defined(__SSE2__)
+    // The four at once, by the same steps as CeilToInt's, so both give the same columns.
+    const __m128 x = _mm_sub_ps(
+        _mm_add_ps(_mm_set1_ps(l.Top.x),
+                   _mm_mul_ps(_mm_add_ps(_mm_set1_ps(fromTop), _mm_loadu_ps(SampleBuffer::SampleY)),
+                              _mm_set1_ps(l.Slope))),
+        _mm_loadu_ps(SampleBuffer::SampleX));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-1.0e8f)), _mm_set1_ps(1.0e8f));
+    const __m128i truncated = _mm_cvttps_epi32(clamped);
+    // A lane below its value rounds up: the comparison's all-ones is -1, taken away.
+    const __m128i below = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), clamped));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), _mm_sub_epi32(truncated, below));
+#else
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        out[k] =
+            CeilToInt(l.Top.x + (fromTop + SampleBuffer::SampleY[k]) * l.Slope - SampleBuffer::SampleX[k]);
+    }
+#endif
+}
 } // namespace
 
 void SampleBuffer::Begin(SDL_Surface& surface, const SDL_Rect& clip)
@@ -70,13 +125,41 @@ void SampleBuffer::Begin(SDL_Surface& surface, const SDL_Rect& clip)
     if (_width != surface.w || _state.size() != pixels)
     {
         _width = surface.w;
-        _samples.assign(pixels * 4, 0);
         _state.assign(pixels, Uniform);
-        _split.clear();
-        _split.reserve(pixels); // a pixel is listed at most once a run
+        // A pixel is listed at most once a run. Samples go to slots in the order pixels split,
+        // so a run of edges writes one stretch of memory rather than rows a frame's width apart.
+        _pool.resize(pixels);
+        _split.resize(pixels);
+        _slotOf.resize(pixels);
+        _splitCount = 0;
         _rowFirst.assign(static_cast<std::size_t>(surface.h), 0);
         _rowEnd.assign(static_cast<std::size_t>(surface.h), 0);
     }
+}
+
+inline std::uint32_t* SampleBuffer::SamplesOf(std::size_t index, Uint32 colour)
+{
+    const std::uint8_t state = _state[index];
+    if (state == Split)
+    {
+        return _pool[_slotOf[index]].data();
+    }
+    std::uint32_t slot = 0;
+    if (state == Uniform)
+    {
+        slot = static_cast<std::uint32_t>(_splitCount++);
+        _split[slot] = static_cast<std::uint32_t>(index);
+        _slotOf[index] = slot;
+    }
+    else
+    {
+        slot = _slotOf[index]; // whole again since it was split: still listed, in its slot
+    }
+    _state[index] = Split;
+    // Its four samples start as its colour.
+    std::array<std::uint32_t, 4>& samples = _pool[slot];
+    samples.fill(colour);
+    return samples.data();
 }
 
 void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, unsigned hardEdges)
@@ -116,115 +199,99 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
     // the pixel's centre for all four samples, as FillTriangle meets it, so the triangle on its
     // other side (which meets it there too) takes exactly the samples this one leaves. A nearly
     // level edge bounds only the rows, by its corners' y.
-    struct Line
-    {
-        glm::vec2 Top;
-        float Slope;
-        bool Hard;
-        bool Left;
-        bool Level;
-    };
-    const auto makeLine = [](glm::vec2 top, glm::vec2 bottom, bool isHard, bool left)
-    {
-        const float rise = bottom.y - top.y;
-        const bool level = rise < 1.0e-4f;
-        return Line{top, level ? 0.0f : (bottom.x - top.x) / rise, isHard, left, level};
-    };
-    const std::array<Line, 3> lines{makeLine(a, c, hard(0, 2), !middleOnLeft),
-                                    makeLine(a, b, hard(0, 1), middleOnLeft),
-                                    makeLine(b, c, hard(1, 2), middleOnLeft)};
-    if (lines[0].Level)
+    const Line longLine = MakeLine(a, c, hard(0, 2));
+    const Line upper = MakeLine(a, b, hard(0, 1));
+    const Line lower = MakeLine(b, c, hard(1, 2));
+    if (longLine.Level)
     {
         return; // too thin to hold a sample row
     }
     // The rows' bounds at the top and bottom corners are met at the centre where every edge
     // meeting there is hard: around a corner inside a shape the triangles then share out its
     // pixel's samples exactly, as they do along their edges.
-    const bool topHard = lines[1].Level ? lines[1].Hard : lines[0].Hard && lines[1].Hard;
-    const bool bottomHard = lines[2].Level ? lines[2].Hard : lines[0].Hard && lines[2].Hard;
+    const bool topHard = upper.Level ? upper.Hard : longLine.Hard && upper.Hard;
+    const bool bottomHard = lower.Level ? lower.Hard : longLine.Hard && lower.Hard;
     const int firstRow = std::max(_clipTop, FloorToInt(a.y));
     const int endRow = std::min(_clipBottom, CeilToInt(c.y));
     auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
-    // The lines bounding the columns, on the left and on the right; at most two a side.
-    std::array<const Line*, 2> lefts{};
-    std::array<const Line*, 2> rights{};
-    std::size_t leftCount = 0;
-    std::size_t rightCount = 0;
-    for (const Line& l : lines)
-    {
-        if (!l.Level)
-        {
-            (l.Left ? lefts[leftCount++] : rights[rightCount++]) = &l;
-        }
-    }
-    // Where sample k meets each line, from the line's top corner: a hard line is met at the
-    // pixel's centre.
-    const auto bounds = [&](const Line& l, int row, float centreY, std::array<int, 4>& out)
-    {
-        const float fromTop = static_cast<float>(row) - l.Top.y;
-        if (l.Hard)
-        {
-            // In the row of a top or bottom corner where a smooth edge meets it, a hard line is
-            // met no farther out than the corner: met at a centre beyond it, a level line would
-            // reach far past the triangle.
-            const float down =
-                centreY < a.y || centreY > c.y ? std::clamp(centreY, a.y, c.y) - l.Top.y : fromTop + 0.5f;
-            out.fill(CeilToInt(l.Top.x + down * l.Slope - 0.5f));
-            return;
-        }
-        for (std::size_t k = 0; k < 4; ++k)
-        {
-            out[k] = CeilToInt(l.Top.x + (fromTop + SampleY[k]) * l.Slope - SampleX[k]);
-        }
-    };
+    const std::size_t width = static_cast<std::size_t>(_width);
     for (int row = firstRow; row < endRow; ++row)
     {
-        const float centreY = static_cast<float>(row) + 0.5f;
-        // Each sample row's span: columns whose sample lies within every line's bound, for
-        // sample rows within the corners' rows.
-        std::array<int, 4> first{};
-        std::array<int, 4> end{};
-        first.fill(_clipLeft);
-        end.fill(_clipRight);
-        std::array<int, 4> bound{};
+        const float top = static_cast<float>(row);
+        const float centreY = top + 0.5f;
+        // Each sample row's span: columns whose sample lies within every line's bound.
         // Of the two lines on the middle corner's side, rows wholly above it need only the upper
         // and rows wholly below only the lower: the other bounds nothing there.
-        const bool aboveMiddle = static_cast<float>(row + 1) <= b.y;
-        const bool belowMiddle = static_cast<float>(row) >= b.y;
-        const auto needed = [&](const Line* l)
-        { return !((aboveMiddle && l == &lines[2]) || (belowMiddle && l == &lines[1])); };
-        for (std::size_t i = 0; i < leftCount; ++i)
+        std::array<int, 4> first;
+        std::array<int, 4> end;
+        std::array<int, 4> shortBound;
+        const Line* side = top + 1.0f <= b.y ? &upper : top >= b.y ? &lower : nullptr;
+        if (middleOnLeft)
         {
-            if (!needed(lefts[i]))
+            Bounds(longLine, top, centreY, a.y, c.y, end);
+            if (side != nullptr)
             {
-                continue;
+                Bounds(*side, top, centreY, a.y, c.y, first);
             }
-            bounds(*lefts[i], row, centreY, bound);
-            for (std::size_t k = 0; k < 4; ++k)
+            else
             {
-                first[k] = std::max(first[k], bound[k]);
+                first.fill(_clipLeft);
+                for (const Line* l : {&upper, &lower})
+                {
+                    if (!l->Level)
+                    {
+                        Bounds(*l, top, centreY, a.y, c.y, shortBound);
+                        for (std::size_t k = 0; k < 4; ++k)
+                        {
+                            first[k] = std::max(first[k], shortBound[k]);
+                        }
+                    }
+                }
             }
         }
-        for (std::size_t i = 0; i < rightCount; ++i)
+        else
         {
-            if (!needed(rights[i]))
+            Bounds(longLine, top, centreY, a.y, c.y, first);
+            if (side != nullptr)
             {
-                continue;
+                Bounds(*side, top, centreY, a.y, c.y, end);
             }
-            bounds(*rights[i], row, centreY, bound);
-            for (std::size_t k = 0; k < 4; ++k)
+            else
             {
-                end[k] = std::min(end[k], bound[k]);
+                end.fill(_clipRight);
+                for (const Line* l : {&upper, &lower})
+                {
+                    if (!l->Level)
+                    {
+                        Bounds(*l, top, centreY, a.y, c.y, shortBound);
+                        for (std::size_t k = 0; k < 4; ++k)
+                        {
+                            end[k] = std::min(end[k], shortBound[k]);
+                        }
+                    }
+                }
             }
         }
+        // Only the rows of the top and bottom corners may lose sample rows: where the first and
+        // last lie between the corners, all do.
+        const bool wholeRow = !topHard && !bottomHard && top + SampleY[0] >= a.y && top + SampleY[3] < c.y;
         int any = _clipRight;   // the first column any sample row reaches
         int anyEnd = _clipLeft; // and the end
         int all = _clipLeft;    // the first column every sample row reaches
         int allEnd = _clipRight;
         for (std::size_t k = 0; k < 4; ++k)
         {
-            const float y = static_cast<float>(row) + SampleY[k];
-            if ((topHard ? centreY : y) < a.y || (bottomHard ? centreY : y) >= c.y || first[k] >= end[k])
+            first[k] = std::max(first[k], _clipLeft);
+            end[k] = std::min(end[k], _clipRight);
+            if (!wholeRow)
+            {
+                const float y = top + SampleY[k];
+                if ((topHard ? centreY : y) < a.y || (bottomHard ? centreY : y) >= c.y)
+                {
+                    end[k] = first[k];
+                }
+            }
+            if (first[k] >= end[k])
             {
                 first[k] = end[k] = 0;
                 all = _clipRight;
@@ -244,63 +311,66 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
             all = allEnd = anyEnd; // no column wholly covered: every one is an edge
         }
         auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * _surface->pitch);
-        const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(_width);
+        const std::size_t rowStart = static_cast<std::size_t>(row) * width;
+        int& rowFirst = _rowFirst[static_cast<std::size_t>(row)];
+        int& rowEnd = _rowEnd[static_cast<std::size_t>(row)];
         // Wholly covered pixels take the colour itself; any of them split before are whole again.
         if (all < allEnd)
         {
             std::fill(line + all, line + allEnd, pixel);
-            const int from = std::max(all, _rowFirst[static_cast<std::size_t>(row)]);
-            const int to = std::min(allEnd, _rowEnd[static_cast<std::size_t>(row)]);
-            for (int x = from; x < to; ++x)
+            const int to = std::min(allEnd, rowEnd);
+            std::uint8_t* state = _state.data() + rowStart;
+            for (int x = std::max(all, rowFirst); x < to; ++x)
             {
-                std::uint8_t& state = _state[rowStart + static_cast<std::size_t>(x)];
-                if (state == Split)
-                {
-                    state = Listed;
-                }
+                state[x] = state[x] == Split ? std::uint8_t{Listed} : state[x];
             }
         }
         // The edges: no pixel there is wholly covered (some sample row ends short of it). Each
         // one the triangle reaches at all is split, and takes its colour in the samples it covers.
-        std::uint32_t* const rowSamples = _samples.data() + rowStart * 4;
         const auto edge = [&](int from, int to)
         {
             if (from >= to)
             {
                 return;
             }
+#if defined(__SSE2__)
+            // A sample row covers x when its first column is not past x and its end is.
+            const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.data()));
+            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end.data()));
+            const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
             for (int x = from; x < to; ++x)
             {
-                std::array<bool, 4> covered{};
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    covered[k] = first[k] <= x && x < end[k];
-                }
-                if (!(covered[0] || covered[1] || covered[2] || covered[3]))
+                const __m128i column = _mm_set1_epi32(x);
+                const __m128i covered =
+                    _mm_andnot_si128(_mm_cmpgt_epi32(firsts, column), _mm_cmpgt_epi32(ends, column));
+                if (_mm_movemask_epi8(covered) == 0)
                 {
                     continue;
                 }
-                const std::size_t index = rowStart + static_cast<std::size_t>(x);
-                std::uint32_t* samples = rowSamples + static_cast<std::size_t>(x) * 4;
-                const std::uint8_t state = _state[index];
-                if (state != Split)
-                {
-                    // Its four samples start as its colour.
-                    const Uint32 colour = line[x];
-                    samples[0] = samples[1] = samples[2] = samples[3] = colour;
-                    if (state == Uniform)
-                    {
-                        _split.push_back(static_cast<std::uint32_t>(index));
-                    }
-                    _state[index] = Split;
-                }
+                auto* samples =
+                    reinterpret_cast<__m128i*>(SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]));
+                const __m128i kept = _mm_andnot_si128(covered, _mm_loadu_si128(samples));
+                _mm_storeu_si128(samples, _mm_or_si128(kept, _mm_and_si128(covered, colour)));
+            }
+#else
+            for (int x = from; x < to; ++x)
+            {
+                unsigned covered = 0;
                 for (std::size_t k = 0; k < 4; ++k)
                 {
-                    samples[k] = covered[k] ? pixel : samples[k];
+                    covered |= static_cast<unsigned>(first[k] <= x && x < end[k]) << k;
+                }
+                if (covered == 0)
+                {
+                    continue;
+                }
+                std::uint32_t* samples = SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]);
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    samples[k] = (covered >> k & 1u) != 0 ? pixel : samples[k];
                 }
             }
-            int& rowFirst = _rowFirst[static_cast<std::size_t>(row)];
-            int& rowEnd = _rowEnd[static_cast<std::size_t>(row)];
+#endif
             rowFirst = rowFirst >= rowEnd ? from : std::min(rowFirst, from);
             rowEnd = std::max(rowEnd, to);
         };
@@ -317,12 +387,13 @@ void SampleBuffer::Resolve()
     }
     auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
     const auto width = static_cast<std::size_t>(_width);
-    for (const std::uint32_t index : _split)
+    for (std::size_t slot = 0; slot < _splitCount; ++slot)
     {
+        const std::uint32_t index = _split[slot];
         std::uint8_t& state = _state[index];
         if (state == Split)
         {
-            const std::uint32_t* samples = _samples.data() + static_cast<std::size_t>(index) * 4;
+            const std::uint32_t* samples = _pool[slot].data();
             // Every byte is a channel, whatever the format: two channels a word, summed and rounded.
             constexpr std::uint32_t Low = 0x00FF00FFu;
             const std::uint32_t even = (samples[0] & Low) + (samples[1] & Low) + (samples[2] & Low) +
@@ -338,7 +409,7 @@ void SampleBuffer::Resolve()
         }
         state = Uniform;
     }
-    _split.clear();
+    _splitCount = 0;
     _surface = nullptr;
 }
 

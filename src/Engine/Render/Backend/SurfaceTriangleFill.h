@@ -15,6 +15,7 @@
 
 #include "Engine/Core/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -58,16 +59,21 @@ private:
         Listed,  // whole again since it was split, but still listed
     };
 
+    // Pixel `index`'s samples, split first (each sample its colour `colour`) if it is not yet.
+    std::uint32_t* SamplesOf(std::size_t index, Uint32 colour);
+
     SDL_Surface* _surface = nullptr;
     int _clipLeft = 0;
     int _clipTop = 0;
     int _clipRight = 0;
     int _clipBottom = 0;
-    int _width = 0;                      // of the surface
-    std::vector<std::uint32_t> _samples; // four a pixel, for the split ones
-    std::vector<std::uint8_t> _state;    // a pixel's
-    std::vector<std::uint32_t> _split;   // the pixels split in this run
-    std::vector<int> _rowFirst;          // per row: the columns split in this run, first..end
+    int _width = 0;                                  // of the surface
+    std::vector<std::uint8_t> _state;                // a pixel's
+    std::vector<std::array<std::uint32_t, 4>> _pool; // a slot's samples, for the pixels split
+    std::vector<std::uint32_t> _split;               // a slot's pixel, for the first _splitCount
+    std::size_t _splitCount = 0;                     // slots in use in this run
+    std::vector<std::uint32_t> _slotOf;              // a split or listed pixel's slot
+    std::vector<int> _rowFirst;                      // per row: the columns split in this run, first..end
     std::vector<int> _rowEnd;
 };
 
