@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,8 +302,6 @@ void SdlDevice::Draw(const DrawList& list)
     {
         return;
     }
-    const Vertex* vertices = list.Vertices.data();
-    const int vertexCount = static_cast<int>(list.Vertices.size());
     bool clipped = false;
     for (const DrawCommand& command : list.Commands)
     {
@@ -333,16 +332,55 @@ void SdlDevice::Draw(const DrawList& list)
             DrawUntextured(list, command);
             continue;
         }
-        SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
-                              &vertices->Uv.x, sizeof(Vertex), vertexCount,
-                              list.Indices.data() + command.FirstIndex, static_cast<int>(command.IndexCount),
-                              sizeof(std::uint32_t));
+        DrawTextured(list, command, texture);
     }
     if (clipped)
     {
         SDL_RenderSetClipRect(_renderer, nullptr);
     }
+}
+
+void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, SDL_Texture* texture)
+{
+    // SDL checks every texture coordinate of the vertices it is handed, on each call: handed the
+    // whole list (the world's thousands of vertices) for each sprite, that check alone took a
+    // sixth of a busy frame. So it gets only the vertices the command's triangles use, with the
+    // indices counted from the first of them.
+    if (static_cast<std::size_t>(command.FirstIndex) + command.IndexCount > list.Indices.size())
+    {
+        return;
+    }
+    const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
+    const auto [lowest, highest] = std::minmax_element(indices, indices + command.IndexCount);
+    if (*highest >= list.Vertices.size())
+    {
+        return; // as SDL refuses an index past the vertices
+    }
+    const std::uint32_t base = *lowest;
+    _rebased.resize(command.IndexCount);
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (std::uint32_t i = 0; i < command.IndexCount; ++i)
+    {
+        _rebased[i] = indices[i] - base;
+        low = glm::min(low, list.Vertices[indices[i]].Position);
+        high = glm::max(high, list.Vertices[indices[i]].Position);
+    }
+    // A sprite wholly off the frame or its clip, or seen edge on, covers no pixel: SDL would
+    // still set each of its triangles up.
+    const glm::vec4 area = command.Clip.z >= 0.0f ? command.Clip
+                                                  : glm::vec4(0.0f, 0.0f, static_cast<float>(Width()),
+                                                              static_cast<float>(Height()));
+    if (high.x <= area.x || high.y <= area.y || low.x >= area.x + area.z || low.y >= area.y + area.w ||
+        !(high.x > low.x && high.y > low.y))
+    {
+        return;
+    }
+    const Vertex* vertices = list.Vertices.data() + base;
+    SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, sizeof(Vertex),
+                          reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                          &vertices->Uv.x, sizeof(Vertex), static_cast<int>(*highest - base + 1),
+                          _rebased.data(), static_cast<int>(command.IndexCount), sizeof(std::uint32_t));
 }
 
 // SDL's software renderer blends a triangle by filling a temporary surface the size of its

@@ -80,6 +80,7 @@ private:
     Slot* Live(TextureHandle texture);
     MeshSlot* Live(MeshHandle handle);
     SDL_Texture* TextureOf(const DrawCommand& command);
+    void DrawTextured(const DrawList& list, const DrawCommand& command, SDL_Texture* texture);
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
     // Fills triangles [first, end) of `indices` into `target`, within `clip`; `smooth`: through
     // the sample buffer, with smooth edges.
@@ -94,8 +95,9 @@ private:
     std::vector<std::uint32_t> _freeMeshes;
     int _liveMeshes = 0;
     MeshProjection _projection;
-    DrawList _projected;   // the items' triangles, reused frame to frame
-    SampleBuffer _samples; // for smooth runs, kept for its buffers
+    DrawList _projected;                 // the items' triangles, reused frame to frame
+    SampleBuffer _samples;               // for smooth runs, kept for its buffers
+    std::vector<std::uint32_t> _rebased; // a textured command's indices, from its first vertex
 };
 
 // Why SDL failed last, for exceptions and log lines.
