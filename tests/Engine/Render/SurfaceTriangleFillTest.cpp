@@ -1,6 +1,6 @@
 // The sample buffer's smooth edges: each pixel takes the share of its four samples a triangle
 // covers, over what the surface held; pixels wholly inside or outside keep exact colours, and
-// two triangles sharing an edge leave no seam along it.
+// two triangles sharing an edge leave no seam along it. And the textured blend of sprites.
 #include "Engine/Render/Backend/SurfaceTriangleFill.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +285,52 @@ TEST(SampleBufferTest, DrawsOnlyWithinTheClip)
         }
     }
     EXPECT_EQ(PixelAt(*surface, 20, 20), White);
+}
+
+// The textured blend: nearest texels at pixel centres, tinted, over what the surface holds, and
+// the two triangles of a quad meet without blending any pixel twice.
+TEST(TexturedBlendTest, AQuadTakesItsNearestTexelsTintedAndBlendsEachPixelOnce)
+{
+    // Two texels side by side: opaque red and half-transparent white.
+    const std::vector<glm::u8vec4> texels = {{255, 0, 0, 255}, {255, 255, 255, 128}};
+    const Engine::Render::Texels texture{texels.data(), 2, 1};
+    struct Case
+    {
+        const char* What;
+        glm::u8vec4 Tint;
+        Uint32 Left;  // a pixel over the first texel
+        Uint32 Right; // and over the second
+    };
+    // Over the ground 0x402010: out = (in * alpha + there * (255 - alpha)) / 255, rounded.
+    const Case cases[] = {
+        {"untinted", {255, 255, 255, 255}, 0xFFFF0000, 0xFFA09088},
+        {"tinted green-blue at half strength", {0, 128, 255, 128}, 0xFF201008, 0xFF30384C},
+        {"fully transparent tint", {255, 255, 255, 0}, Ground, Ground},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.What);
+        Surface surface = MakeSurface();
+        const SDL_Rect whole{0, 0, Size, Size};
+        // A quad from (8, 8) to (40, 24), as two triangles sharing its diagonal.
+        const Engine::Render::Vertex corners[4] = {{{8.0f, 8.0f}, test.Tint, {0.0f, 0.0f}},
+                                                   {{40.0f, 8.0f}, test.Tint, {1.0f, 0.0f}},
+                                                   {{40.0f, 24.0f}, test.Tint, {1.0f, 1.0f}},
+                                                   {{8.0f, 24.0f}, test.Tint, {0.0f, 1.0f}}};
+        Engine::Render::BlendTexturedTriangle(*surface, whole, corners[0], corners[1], corners[2], test.Tint,
+                                              texture);
+        Engine::Render::BlendTexturedTriangle(*surface, whole, corners[0], corners[2], corners[3], test.Tint,
+                                              texture);
+        for (int y = 0; y < Size; ++y)
+        {
+            for (int x = 0; x < Size; ++x)
+            {
+                const bool inside = x >= 8 && x < 40 && y >= 8 && y < 24;
+                const Uint32 expected = !inside ? Ground : x < 24 ? test.Left : test.Right;
+                ASSERT_EQ(PixelAt(*surface, x, y), expected) << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

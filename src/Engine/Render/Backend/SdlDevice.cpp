@@ -146,6 +146,10 @@ TextureHandle SdlDevice::CreateTexture(int width, int height, std::span<const gl
     slot.Width = width;
     slot.Height = height;
     slot.Owner = nullptr;
+    if (DrawsInMemory())
+    {
+        slot.Pixels.assign(pixels.begin(), pixels.end());
+    }
     ++_liveTextures;
     return {index, slot.Generation};
 }
@@ -157,6 +161,10 @@ bool SdlDevice::UpdateTexture(TextureHandle texture, std::span<const glm::u8vec4
         pixels.size() != static_cast<std::size_t>(slot->Width) * static_cast<std::size_t>(slot->Height))
     {
         return false;
+    }
+    if (!slot->Pixels.empty())
+    {
+        slot->Pixels.assign(pixels.begin(), pixels.end());
     }
     return SDL_UpdateTexture(slot->Native, nullptr, pixels.data(),
                              slot->Width * static_cast<int>(sizeof(glm::u8vec4))) == 0;
@@ -288,11 +296,10 @@ void SdlDevice::DrawItems(std::span<const DrawItem> items, const MeshView& view)
     Draw(_projected);
 }
 
-SDL_Texture* SdlDevice::TextureOf(const DrawCommand& command)
+const SdlDevice::Slot* SdlDevice::TextureOf(const DrawCommand& command)
 {
     const TextureHandle handle = command.Source != nullptr ? Upload(*command.Source) : command.Handle;
-    const Slot* slot = Live(handle);
-    return slot != nullptr ? slot->Native : nullptr;
+    return Live(handle);
 }
 
 void SdlDevice::Draw(const DrawList& list)
@@ -310,7 +317,7 @@ void SdlDevice::Draw(const DrawList& list)
             continue;
         }
         const bool textured = command.Source != nullptr || command.Handle;
-        SDL_Texture* texture = textured ? TextureOf(command) : nullptr;
+        const Slot* texture = textured ? TextureOf(command) : nullptr;
         if (textured && texture == nullptr)
         {
             continue; // a texture that could not be made, or a stale handle
@@ -332,7 +339,7 @@ void SdlDevice::Draw(const DrawList& list)
             DrawUntextured(list, command);
             continue;
         }
-        DrawTextured(list, command, texture);
+        DrawTextured(list, command, *texture);
     }
     if (clipped)
     {
@@ -340,7 +347,7 @@ void SdlDevice::Draw(const DrawList& list)
     }
 }
 
-void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, SDL_Texture* texture)
+void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, const Slot& texture)
 {
     // SDL checks every texture coordinate of the vertices it is handed, on each call: handed the
     // whole list (the world's thousands of vertices) for each sprite, that check alone took a
@@ -376,11 +383,51 @@ void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, S
     {
         return;
     }
+    if (SDL_Surface* target = SpanTarget(); target != nullptr && !texture.Pixels.empty() &&
+                                            BlendTextured(*target, list, indices, command, texture))
+    {
+        return;
+    }
     const Vertex* vertices = list.Vertices.data() + base;
-    SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, sizeof(Vertex),
+    SDL_RenderGeometryRaw(_renderer, texture.Native, &vertices->Position.x, sizeof(Vertex),
                           reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
                           &vertices->Uv.x, sizeof(Vertex), static_cast<int>(*highest - base + 1),
                           _rebased.data(), static_cast<int>(command.IndexCount), sizeof(std::uint32_t));
+}
+
+// SDL's software renderer blends a textured triangle through its generic per-pixel blitter, which
+// made a nine-slice panel of the HUD cost more than a hundred microseconds; in memory our own
+// blend draws the same. Each triangle must be of one tint; a command that is not is left to SDL.
+bool SdlDevice::BlendTextured(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices,
+                              const DrawCommand& command, const Slot& texture)
+{
+    const Vertex* vertices = list.Vertices.data();
+    for (std::uint32_t i = 0; i < command.IndexCount; i += 3)
+    {
+        const glm::u8vec4 tint = vertices[indices[i]].Color;
+        if (vertices[indices[i + 1]].Color != tint || vertices[indices[i + 2]].Color != tint)
+        {
+            return false;
+        }
+    }
+    SDL_RenderFlush(_renderer); // what SDL was given before lands first
+    const SDL_Rect area = command.Clip.z >= 0.0f
+                              ? SDL_Rect{static_cast<int>(command.Clip.x), static_cast<int>(command.Clip.y),
+                                         static_cast<int>(command.Clip.z), static_cast<int>(command.Clip.w)}
+                              : SDL_Rect{0, 0, target.w, target.h};
+    const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
+    const Texels texels{texture.Pixels.data(), texture.Width, texture.Height};
+    for (std::uint32_t i = 0; i < command.IndexCount; i += 3)
+    {
+        const Vertex& a = vertices[indices[i]];
+        BlendTexturedTriangle(target, area, a, vertices[indices[i + 1]], vertices[indices[i + 2]], a.Color,
+                              texels);
+    }
+    if (locked)
+    {
+        SDL_UnlockSurface(&target);
+    }
+    return true;
 }
 
 // SDL's software renderer blends a triangle by filling a temporary surface the size of its

@@ -66,7 +66,8 @@ private:
         std::uint32_t Generation = 1;
         int Width = 0;
         int Height = 0;
-        const Texture* Owner = nullptr; // the code-made texture this is the copy of, if any
+        const Texture* Owner = nullptr;  // the code-made texture this is the copy of, if any
+        std::vector<glm::u8vec4> Pixels; // in memory, a copy of its pixels for our own blend
     };
 
     struct MeshSlot
@@ -79,8 +80,12 @@ private:
     TextureHandle UploadTexture(const Texture& texture, TextureHandle existing) override;
     Slot* Live(TextureHandle texture);
     MeshSlot* Live(MeshHandle handle);
-    SDL_Texture* TextureOf(const DrawCommand& command);
-    void DrawTextured(const DrawList& list, const DrawCommand& command, SDL_Texture* texture);
+    const Slot* TextureOf(const DrawCommand& command);
+    void DrawTextured(const DrawList& list, const DrawCommand& command, const Slot& texture);
+    // Blends a textured command into `target` by our own fill; false (nothing drawn) when one of
+    // its triangles is not of one tint.
+    bool BlendTextured(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices,
+                       const DrawCommand& command, const Slot& texture);
     void DrawUntextured(const DrawList& list, const DrawCommand& command);
     // Fills triangles [first, end) of `indices` into `target`, within `clip`; `smooth`: through
     // the sample buffer, with smooth edges.

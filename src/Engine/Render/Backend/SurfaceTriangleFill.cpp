@@ -448,4 +448,101 @@ void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::
     }
 }
 
+void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Vertex& a, const Vertex& b,
+                           const Vertex& c, glm::u8vec4 tint, const Texels& texels)
+{
+    if (texels.Pixels == nullptr || texels.Width < 1 || texels.Height < 1 || tint.a == 0)
+    {
+        return;
+    }
+    glm::vec2 top = a.Position;
+    glm::vec2 middle = b.Position;
+    glm::vec2 bottom = c.Position;
+    bool middleOnLeft = false;
+    if (!SortCorners(top, middle, bottom, middleOnLeft))
+    {
+        return;
+    }
+    // The texture coordinates as a plane over the screen, in texels: t(p) = t(a) + du * (p - a).
+    const glm::vec2 ab = b.Position - a.Position;
+    const glm::vec2 ac = c.Position - a.Position;
+    const float area = ab.x * ac.y - ab.y * ac.x;
+    const glm::vec2 size(static_cast<float>(texels.Width), static_cast<float>(texels.Height));
+    const glm::vec2 ta = a.Uv * size;
+    const glm::vec2 tab = b.Uv * size - ta;
+    const glm::vec2 tac = c.Uv * size - ta;
+    const glm::vec2 perX = (tab * ac.y - tac * ab.y) / area; // change per pixel across
+    const glm::vec2 perY = (tac * ab.x - tab * ac.x) / area; // and down
+    if (!std::isfinite(perX.x) || !std::isfinite(perX.y) || !std::isfinite(perY.x) || !std::isfinite(perY.y))
+    {
+        return;
+    }
+    const SDL_PixelFormat& format = *surface.format;
+    const Uint32 alphaMask = format.Amask;
+    const int clipLeft = std::max(clip.x, 0);
+    const int clipTop = std::max(clip.y, 0);
+    const int clipRight = std::min(clip.x + clip.w, surface.w);
+    const int clipBottom = std::min(clip.y + clip.h, surface.h);
+    const int firstRow = std::max(clipTop, CeilToInt(top.y - 0.5f));
+    const int endRow = std::min(clipBottom, CeilToInt(bottom.y - 0.5f));
+    auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
+    const int maxX = texels.Width - 1;
+    const int maxY = texels.Height - 1;
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        const float y = static_cast<float>(row) + 0.5f;
+        const float longX = CrossingAt(top, bottom, y);
+        const float shortX = y < middle.y ? CrossingAt(top, middle, y) : CrossingAt(middle, bottom, y);
+        const float left = middleOnLeft ? shortX : longX;
+        const float right = middleOnLeft ? longX : shortX;
+        const int first = std::max(clipLeft, CeilToInt(left - 0.5f));
+        const int end = std::min(clipRight, CeilToInt(right - 0.5f));
+        if (first >= end)
+        {
+            continue;
+        }
+        auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);
+        glm::vec2 texel =
+            ta + perX * (static_cast<float>(first) + 0.5f - a.Position.x) + perY * (y - a.Position.y);
+        for (int x = first; x < end; ++x, texel += perX)
+        {
+            const int u = std::clamp(FloorToInt(texel.x), 0, maxX);
+            const int v = std::clamp(FloorToInt(texel.y), 0, maxY);
+            const glm::u8vec4 source =
+                texels.Pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(texels.Width) +
+                              static_cast<std::size_t>(u)];
+            // Tinted, then over what lies there: out = in * alpha + there * (1 - alpha).
+            const unsigned alpha = (source.a * tint.a + 127u) / 255u;
+            if (alpha == 0)
+            {
+                continue;
+            }
+            const unsigned r = (source.r * tint.r + 127u) / 255u;
+            const unsigned g = (source.g * tint.g + 127u) / 255u;
+            const unsigned bl = (source.b * tint.b + 127u) / 255u;
+            Uint32& there = line[x];
+            if (alpha == 255)
+            {
+                there = (r << format.Rshift) | (g << format.Gshift) | (bl << format.Bshift) | alphaMask;
+                continue;
+            }
+            const unsigned keep = 255u - alpha;
+            const auto channel = [&](unsigned value, Uint32 mask, Uint8 shift)
+            {
+                const unsigned under = (there & mask) >> shift;
+                return static_cast<Uint32>((value * alpha + under * keep + 127u) / 255u) << shift;
+            };
+            Uint32 blended = channel(r, format.Rmask, format.Rshift) |
+                             channel(g, format.Gmask, format.Gshift) |
+                             channel(bl, format.Bmask, format.Bshift);
+            if (alphaMask != 0)
+            {
+                const unsigned under = (there & alphaMask) >> format.Ashift;
+                blended |= static_cast<Uint32>(alpha + (under * keep + 127u) / 255u) << format.Ashift;
+            }
+            there = blended;
+        }
+    }
+}
+
 } // namespace Engine::Render

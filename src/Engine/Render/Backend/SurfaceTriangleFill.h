@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/DrawList.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,22 @@ namespace Engine::Render
 // non-finite triangles fill nothing. The surface must be locked if SDL says it must be.
 void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::vec2 b, glm::vec2 c,
                   Uint32 pixel);
+
+// Straight-alpha RGBA texels, row 0 at the top, as a texture's pixels are kept in memory.
+struct Texels
+{
+    const glm::u8vec4* Pixels = nullptr;
+    int Width = 0;
+    int Height = 0;
+};
+
+// Blends the textured triangle a, b, c (positions in pixels, texture coordinates 0 to 1) over
+// `surface` within `clip`, each texel modulated by `tint`: the pixels whose centres it covers, by
+// FillTriangle's rule, so the triangles of one quad or nine-slice blend no pixel twice. Each pixel
+// takes the nearest texel to its centre's texture coordinates (affine across the screen, as a
+// 2D triangle's are). The surface must be locked if SDL says it must be.
+void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Vertex& a, const Vertex& b,
+                           const Vertex& c, glm::u8vec4 tint, const Texels& texels);
 
 class SampleBuffer
 {
