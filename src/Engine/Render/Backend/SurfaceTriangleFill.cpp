@@ -488,6 +488,7 @@ void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Ver
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
     const int maxX = texels.Width - 1;
     const int maxY = texels.Height - 1;
+    const bool white = tint == glm::u8vec4(255); // the texels as they are
     for (int row = firstRow; row < endRow; ++row)
     {
         const float y = static_cast<float>(row) + 0.5f;
@@ -502,45 +503,54 @@ void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Ver
             continue;
         }
         auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);
-        glm::vec2 texel =
+        const glm::vec2 texel =
             ta + perX * (static_cast<float>(first) + 0.5f - a.Position.x) + perY * (y - a.Position.y);
-        for (int x = first; x < end; ++x, texel += perX)
+        // Stepped across the row in 16.16 fixed point; the clamps keep it within an int.
+        const auto fixed = [](float v)
+        { return static_cast<std::int32_t>(std::clamp(v, -16384.0f, 16384.0f) * 65536.0f); };
+        std::int32_t u = fixed(texel.x);
+        std::int32_t v = fixed(texel.y);
+        const std::int32_t stepU = fixed(perX.x);
+        const std::int32_t stepV = fixed(perX.y);
+        for (int x = first; x < end; ++x, u += stepU, v += stepV)
         {
-            const int u = std::clamp(FloorToInt(texel.x), 0, maxX);
-            const int v = std::clamp(FloorToInt(texel.y), 0, maxY);
+            const int column = std::clamp(u >> 16, 0, maxX);
+            const int texelRow = std::clamp(v >> 16, 0, maxY);
             const glm::u8vec4 source =
-                texels.Pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(texels.Width) +
-                              static_cast<std::size_t>(u)];
+                texels.Pixels[static_cast<std::size_t>(texelRow) * static_cast<std::size_t>(texels.Width) +
+                              static_cast<std::size_t>(column)];
+            if (source.a == 0)
+            {
+                continue;
+            }
             // Tinted, then over what lies there: out = in * alpha + there * (1 - alpha).
-            const unsigned alpha = (source.a * tint.a + 127u) / 255u;
+            const unsigned alpha = white ? source.a : (source.a * tint.a + 127u) / 255u;
             if (alpha == 0)
             {
                 continue;
             }
-            const unsigned r = (source.r * tint.r + 127u) / 255u;
-            const unsigned g = (source.g * tint.g + 127u) / 255u;
-            const unsigned bl = (source.b * tint.b + 127u) / 255u;
+            const unsigned r = white ? source.r : (source.r * tint.r + 127u) / 255u;
+            const unsigned g = white ? source.g : (source.g * tint.g + 127u) / 255u;
+            const unsigned bl = white ? source.b : (source.b * tint.b + 127u) / 255u;
+            const Uint32 tinted =
+                (r << format.Rshift) | (g << format.Gshift) | (bl << format.Bshift) | alphaMask;
             Uint32& there = line[x];
             if (alpha == 255)
             {
-                there = (r << format.Rshift) | (g << format.Gshift) | (bl << format.Bshift) | alphaMask;
+                there = tinted;
                 continue;
             }
-            const unsigned keep = 255u - alpha;
-            const auto channel = [&](unsigned value, Uint32 mask, Uint8 shift)
+            // Every byte a channel, two a word: out = (in * alpha + there * (255 - alpha) + 127) / 255,
+            // the division by 255 as (s + 1 + s / 256) / 256, exact for these sums. The tinted colour's
+            // alpha byte is 255, so the frame's alpha becomes alpha + there's * (255 - alpha) / 255.
+            constexpr Uint32 Low = 0x00FF00FFu;
+            const Uint32 keep = 255u - alpha;
+            const auto lanes = [&](Uint32 in, Uint32 under)
             {
-                const unsigned under = (there & mask) >> shift;
-                return static_cast<Uint32>((value * alpha + under * keep + 127u) / 255u) << shift;
+                const Uint32 sum = in * alpha + under * keep + 0x007F007Fu;
+                return ((sum + 0x00010001u + ((sum >> 8) & Low)) >> 8) & Low;
             };
-            Uint32 blended = channel(r, format.Rmask, format.Rshift) |
-                             channel(g, format.Gmask, format.Gshift) |
-                             channel(bl, format.Bmask, format.Bshift);
-            if (alphaMask != 0)
-            {
-                const unsigned under = (there & alphaMask) >> format.Ashift;
-                blended |= static_cast<Uint32>(alpha + (under * keep + 127u) / 255u) << format.Ashift;
-            }
-            there = blended;
+            there = lanes(tinted & Low, there & Low) | (lanes((tinted >> 8) & Low, (there >> 8) & Low) << 8);
         }
     }
 }
