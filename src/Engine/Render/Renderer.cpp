@@ -90,6 +90,7 @@ void Renderer::RenderFrame()
     if (camera != nullptr)
     {
         view.WorldToClip = camera->WorldToClipMatrix();
+        _world.SetMarksInnerEdges(_device->DrawsInMemory());
         _world.Build(*camera, width, height, _list);
         _device->Draw(_list);
     }

@@ -197,7 +197,7 @@ void WorldPass::EndGroup()
         _groups.pop_back();
         return;
     }
-    if (_smoothEdges)
+    if (_smoothEdges && _marksInnerEdges)
     {
         MarkSharedEdges(group);
     }

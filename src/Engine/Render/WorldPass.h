@@ -45,6 +45,10 @@ public:
     // supersamples them); on by default.
     bool SmoothEdges() const { return _smoothEdges; }
     void SetSmoothEdges(bool smooth) { _smoothEdges = smooth; }
+    // Whether the edges inside shapes are looked for, to be drawn hard: only a device that fills
+    // the triangles itself (in memory) smooths edges by its samples and uses them; a GPU
+    // multisamples what it is given. The renderer sets it from its device; on by default.
+    void SetMarksInnerEdges(bool mark) { _marksInnerEdges = mark; }
 
     // Replaces `list` with the world as `camera` sees it on a target of width x height pixels.
     void Build(const Camera& camera, int width, int height, DrawList& list);
@@ -105,6 +109,7 @@ private:
     glm::vec3 _lightDirection = glm::normalize(glm::vec3(-0.3f, -1.0f, 0.6f));
     float _ambient = 0.55f;
     bool _smoothEdges = true;
+    bool _marksInnerEdges = true;
 
     // Per-build state.
     glm::mat4 _worldToCamera{1.0f};
