@@ -106,7 +106,9 @@ void WorldPass::AddShapes()
             cache.MeshSerial = renderer->MeshSerial();
             cache.View = 0;
         }
-        if (cache.View != _view || std::memcmp(&cache.LocalToWorld, &localToWorld, sizeof localToWorld) != 0)
+        const bool moved =
+            cache.View != _view || std::memcmp(&cache.LocalToWorld, &localToWorld, sizeof localToWorld) != 0;
+        if (moved)
         {
             const MeshBounds& bounds = renderer->LocalBounds();
             cache.LocalToWorld = localToWorld;
@@ -132,7 +134,9 @@ void WorldPass::AddShapes()
             _groups.back().Turning = mesh.Turning;
         }
         _groups.back().Cache = &cache;
-        QueueShape(cache, mesh.StripeStep, renderer->StripePhase());
+        // A shape that has just moved will likely move again: what it queues is kept only once
+        // it stays put.
+        QueueShape(cache, mesh.StripeStep, renderer->StripePhase(), !moved);
     }
     // Renderers not met this time (destroyed or disabled) are forgotten.
     std::erase_if(_shapes, [this](const auto& entry) { return entry.second.Build != _build; });
@@ -182,12 +186,12 @@ void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4&
         const MeshVertex& vb = mesh.Vertices[mesh.Indices[i + 1]];
         const MeshVertex& vc = mesh.Vertices[mesh.Indices[i + 2]];
         const glm::vec3 a = glm::vec3(localToWorld * glm::vec4(va.Position, 1.0f));
-        const glm::vec3 b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
-        const glm::vec3 c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
         const glm::vec3 toCamera = _orthographic ? -_cameraForward : _cameraPosition - a;
         glm::vec3 normal;
         const glm::vec3& outward =
             meshFace.Face < mesh.FaceNormals.size() ? mesh.FaceNormals[meshFace.Face] : glm::vec3(0.0f);
+        glm::vec3 b;
+        glm::vec3 c;
         if (outward != glm::vec3(0.0f))
         {
             normal = glm::normalize(normalToWorld * outward);
@@ -197,9 +201,13 @@ void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4&
             {
                 continue;
             }
+            b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
+            c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
         }
         else
         {
+            b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
+            c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
             normal = glm::cross(b - a, c - a);
             const float area = glm::length(normal);
             if (area <= 1e-12f)
@@ -236,7 +244,7 @@ void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4&
     }
 }
 
-void WorldPass::QueueShape(ShapeCache& cache, float step, float phase)
+void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep)
 {
     Group& group = _groups.back();
     if (cache.Queued && (!cache.Banded || std::memcmp(&cache.Phase, &phase, sizeof phase) == 0))
@@ -266,20 +274,18 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase)
         }
         else
         {
-            AddCameraTriangle(face.Corners[0].Position, face.Corners[1].Position, face.Corners[2].Position,
-                              face.Color);
-            if (face.Quad)
-            {
-                AddCameraTriangle(face.Corners[0].Position, face.Corners[2].Position,
-                                  face.Corners[3].Position, face.Color);
-            }
+            AddCameraFan(face.Corners.data(), face.Quad ? 4 : 3, face.Color);
         }
     }
     const std::uint32_t first = _groups.back().First;
     EndGroup();
     const auto end = static_cast<std::uint32_t>(_triangles.size());
-    cache.Queued = true;
+    cache.Queued = keep;
     cache.Sorted = false;
+    if (!keep)
+    {
+        return;
+    }
     cache.Phase = phase;
     cache.Vertices.assign(_vertices.begin() + first * 3, _vertices.begin() + end * 3);
     cache.Depths.clear();
@@ -450,16 +456,9 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
     }
     const auto bandColor = [&](float band)
     { return std::fmod(std::fabs(band), 2.0f) < 0.5f ? color : stripeColor; };
-    // Four corners clipped by two parallel lines keep at most six.
-    using Polygon = std::array<StripedCorner, 6>;
+    using Polygon = std::array<StripedCorner, MaxFanCorners>;
     const auto fan = [this](const auto& polygon, int size, glm::u8vec4 colour)
-    {
-        for (int i = 1; i + 1 < size; ++i)
-        {
-            AddCameraTriangle(polygon[0].Position, polygon[static_cast<std::size_t>(i)].Position,
-                              polygon[static_cast<std::size_t>(i + 1)].Position, colour);
-        }
-    };
+    { AddCameraFan(polygon.data(), size, colour); };
     if (firstBand == lastBand)
     {
         fan(corners, count, bandColor(firstBand));
@@ -488,8 +487,8 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
     };
     for (float band = firstBand; band <= lastBand; band += 1.0f)
     {
-        Polygon above{};
-        Polygon piece{};
+        Polygon above; // only the corners clip writes are read
+        Polygon piece;
         const int aboveCount = clip(corners, count, phase + band * step, true, above);
         const int pieceCount =
             aboveCount >= 3 ? clip(above, aboveCount, phase + (band + 1.0f) * step, false, piece) : 0;
@@ -505,12 +504,53 @@ glm::vec2 WorldPass::ToPixels(const glm::vec3& cameraPoint) const
     return {(clip.x / w + 1.0f) * 0.5f * _width, (1.0f - clip.y / w) * 0.5f * _height};
 }
 
+void WorldPass::AddCameraFan(const StripedCorner* corners, int count, glm::u8vec4 color)
+{
+    bool inFront = true;
+    for (int i = 0; i < count; ++i)
+    {
+        inFront = inFront && corners[i].Position.z >= _near;
+    }
+    if (!inFront)
+    {
+        for (int i = 1; i + 1 < count; ++i)
+        {
+            AddCameraTriangle(corners[0].Position, corners[i].Position, corners[i + 1].Position, color);
+        }
+        return;
+    }
+    // Nothing to clip at the near plane: each corner is taken to pixels once for all its triangles.
+    std::array<glm::vec2, MaxFanCorners> pixels;
+    for (int i = 0; i < count; ++i)
+    {
+        pixels[static_cast<std::size_t>(i)] = ToPixels(corners[i].Position);
+    }
+    const glm::vec3& a = corners[0].Position;
+    for (int i = 1; i + 1 < count; ++i)
+    {
+        const glm::vec3& b = corners[i].Position;
+        const glm::vec3& c = corners[i + 1].Position;
+        if (a.z > _far && b.z > _far && c.z > _far)
+        {
+            continue;
+        }
+        QueueTriangle(a, b, c, pixels[0], pixels[static_cast<std::size_t>(i)],
+                      pixels[static_cast<std::size_t>(i + 1)], color);
+    }
+}
+
 void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color)
 {
+    QueueTriangle(a, b, c, ToPixels(a), ToPixels(b), ToPixels(c), color);
+}
+
+void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 pixelA,
+                              glm::vec2 pixelB, glm::vec2 pixelC, glm::u8vec4 color)
+{
     const auto first = static_cast<std::uint32_t>(_vertices.size());
-    _vertices.push_back({ToPixels(a), color, {0.0f, 0.0f}});
-    _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
-    _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
+    _vertices.push_back({pixelA, color, {0.0f, 0.0f}});
+    _vertices.push_back({pixelB, color, {0.0f, 0.0f}});
+    _vertices.push_back({pixelC, color, {0.0f, 0.0f}});
     const float depth = (a.z + b.z + c.z) / 3.0f;
     _triangles.push_back({depth, first});
     _hardEdges.push_back(0);
@@ -619,23 +659,18 @@ void WorldPass::Emit(DrawList& list)
               });
     // Every queued triangle is drawn once; the list's corners are its triangles' in drawing order.
     const std::size_t triangles = _triangles.size();
-    list.Vertices.resize(triangles * 3);
+    list.Vertices.reserve(triangles * 3);
+    list.HardEdges.reserve(triangles);
     list.Indices.resize(triangles * 3);
-    list.HardEdges.resize(triangles);
     for (std::uint32_t i = 0; i < list.Indices.size(); ++i)
     {
         list.Indices[i] = i;
     }
-    Vertex* vertices = list.Vertices.data();
-    std::uint8_t* hardEdges = list.HardEdges.data();
     const auto emit = [&](const TriangleKey& key)
     {
-        const Vertex* corners = &_vertices[key.FirstVertex];
-        vertices[0] = corners[0];
-        vertices[1] = corners[1];
-        vertices[2] = corners[2];
-        vertices += 3;
-        *hardEdges++ = _hardEdges[key.FirstVertex / 3];
+        const auto corners = _vertices.begin() + key.FirstVertex;
+        list.Vertices.insert(list.Vertices.end(), corners, corners + 3);
+        list.HardEdges.push_back(_hardEdges[key.FirstVertex / 3]);
     };
     for (std::size_t g = 0; g < _groups.size();)
     {
@@ -652,10 +687,10 @@ void WorldPass::Emit(DrawList& list)
             if (!group.SortFaces)
             {
                 // As queued: one run of corners.
-                vertices = std::copy(_vertices.begin() + group.First * 3, _vertices.begin() + group.End * 3,
-                                     vertices);
-                hardEdges =
-                    std::copy(_hardEdges.begin() + group.First, _hardEdges.begin() + group.End, hardEdges);
+                list.Vertices.insert(list.Vertices.end(), _vertices.begin() + group.First * 3,
+                                     _vertices.begin() + group.End * 3);
+                list.HardEdges.insert(list.HardEdges.end(), _hardEdges.begin() + group.First,
+                                      _hardEdges.begin() + group.End);
             }
             else if (group.Cache != nullptr && group.Cache->Sorted)
             {
@@ -711,10 +746,12 @@ void WorldPass::SortFarFirst(std::vector<TriangleKey>::iterator first,
     // as they are compared.
     _sortKeys.clear();
     bool numbers = true;
+    bool queued = true; // in the order queued, as a renderer's triangles and a cluster's come
     for (auto key = first; key != last; ++key)
     {
         const float depth = key->Depth + 0.0f; // -0 and 0 are one depth
         numbers = numbers && depth == depth;
+        queued = queued && (key == first || key[-1].FirstVertex < key->FirstVertex);
         std::uint32_t bits = 0;
         std::memcpy(&bits, &depth, sizeof bits);
         bits ^= (bits & 0x80000000u) != 0 ? 0xFFFFFFFFu : 0x80000000u; // ascending as the depth
@@ -727,7 +764,44 @@ void WorldPass::SortFarFirst(std::vector<TriangleKey>::iterator first,
                   { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); });
         return;
     }
-    std::sort(_sortKeys.begin(), _sortKeys.end());
+    constexpr std::size_t FewKeys = 64;
+    if (!queued || _sortKeys.size() < FewKeys)
+    {
+        std::sort(_sortKeys.begin(), _sortKeys.end());
+    }
+    else
+    {
+        // Keys in the order queued need only their depths sorted, stably: a byte at a time from
+        // the lowest, skipping a byte every key shares.
+        std::array<std::array<std::uint32_t, 256>, 4> counts{};
+        for (const std::uint64_t key : _sortKeys)
+        {
+            for (std::size_t digit = 0; digit < 4; ++digit)
+            {
+                ++counts[digit][(key >> (32 + 8 * digit)) & 0xFFu];
+            }
+        }
+        _sortScratch.resize(_sortKeys.size());
+        for (std::size_t digit = 0; digit < 4; ++digit)
+        {
+            const unsigned shift = 32 + 8 * static_cast<unsigned>(digit);
+            auto& count = counts[digit];
+            if (count[(_sortKeys.front() >> shift) & 0xFFu] == _sortKeys.size())
+            {
+                continue;
+            }
+            std::uint32_t start = 0;
+            for (std::uint32_t& bucket : count)
+            {
+                start += std::exchange(bucket, start);
+            }
+            for (const std::uint64_t key : _sortKeys)
+            {
+                _sortScratch[count[(key >> shift) & 0xFFu]++] = key;
+            }
+            _sortKeys.swap(_sortScratch);
+        }
+    }
     for (const std::uint64_t sorted : _sortKeys)
     {
         std::uint32_t bits = ~static_cast<std::uint32_t>(sorted >> 32);

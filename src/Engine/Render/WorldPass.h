@@ -153,8 +153,9 @@ private:
     void AddShapes();
     void PrepareMesh(ShapeCache& cache, const Mesh& mesh) const;
     void PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4& localToWorld) const;
-    // Queues the shape's triangles, from what it queued last time if that still holds.
-    void QueueShape(ShapeCache& cache, float step, float phase);
+    // Queues the shape's triangles, from what it queued last time if that still holds; keeps
+    // them for next time if `keep`.
+    void QueueShape(ShapeCache& cache, float step, float phase, bool keep);
     // True when the box `bounds` (local space) lies wholly outside the camera's view.
     bool OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const;
     void AddParticles();
@@ -169,7 +170,15 @@ private:
     // and adds each in its colour.
     void AddStripedPolygon(const std::array<StripedCorner, 4>& corners, int count, glm::u8vec4 color,
                            glm::u8vec4 stripeColor, float step, float phase);
+    // Four corners clipped by two parallel lines keep at most six.
+    static constexpr int MaxFanCorners = 6;
+    // Adds the camera-space fan of `count` corners (at most MaxFanCorners), triangle by triangle,
+    // as AddCameraTriangle would.
+    void AddCameraFan(const StripedCorner* corners, int count, glm::u8vec4 color);
     void QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
+    // The same with its corners already in pixels.
+    void QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 pixelA,
+                       glm::vec2 pixelB, glm::vec2 pixelC, glm::u8vec4 color);
     glm::vec2 ToPixels(const glm::vec3& cameraPoint) const;
     void Emit(DrawList& list);
     // Sorts the triangle keys far first; equal depths keep the order they were queued in.
@@ -203,6 +212,7 @@ private:
     std::vector<std::uint32_t> _clusterSize;
     std::vector<TriangleKey> _clustered;
     std::vector<std::uint64_t> _sortKeys;
+    std::vector<std::uint64_t> _sortScratch;
     SharedEdges _sharedEdges;
     ViewKey _viewKey;
     std::uint32_t _view = 0; // counts the changes of _viewKey
