@@ -11,7 +11,9 @@
 // together triangle by triangle. A renderer's own two-sided faces (a belt's) are drawn far ones
 // first, a closed shape's as they come. A running belt's bands are cut out
 // of its faces here, at its phase. The pass owns its buffers and reuses them frame to frame, so a
-// steady scene builds without allocating.
+// steady scene builds without allocating. What it made of a shape renderer is kept while the
+// renderer's mesh, its matrix and the view stay the same to the bit (and its bands' phase, for a
+// running belt), so a shape standing still costs a copy of its triangles.
 #pragma once
 
 #include "Engine/Core/Math.h"
