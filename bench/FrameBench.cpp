@@ -110,7 +110,7 @@ double Percentile(std::vector<double> values, double fraction)
 struct PlayFigures
 {
     std::vector<Bench::Sample> MedianFrame, P99Frame, MedianUpdate, P99Update, MedianRender, P99Render,
-        Frames;
+        Frames, MedianWorld, P99World;
 };
 PlayFigures play;
 
@@ -187,6 +187,56 @@ void LatteBusiestFrame(benchmark::State& state, const LevelSurvey& survey)
     RecordBusiestFrame(state, "LatteBusiestFrame",
                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.counters["triangles"] = frozenTriangles;
+}
+
+// The world pass alone on the same frame: the camera's view of the frozen world built into a
+// draw list over and over, as the renderer builds it each frame.
+void WorldPassBusiestFrame(benchmark::State& state, const LevelSurvey& survey)
+{
+    PlayedToBusiestFrame(survey);
+    const Engine::Camera* camera = Engine::Camera::Main();
+    Engine::Render::WorldPass world;
+    world.SetSmoothEdges(smoothEdges);
+    Engine::Render::DrawList list;
+    world.Build(*camera, Bench::ScreenWidth, Bench::ScreenHeight, list);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        world.Build(*camera, Bench::ScreenWidth, Bench::ScreenHeight, list);
+        benchmark::DoNotOptimize(list.Vertices.data());
+    }
+    RecordBusiestFrame(state, "WorldPassBusiestFrame",
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.counters["triangles"] = world.TriangleCount();
+}
+
+// The world pass alone over a whole play of the level: after each frame's Tick the camera's view
+// is built again by a pass of its own (kept from frame to frame, as the renderer keeps its own),
+// and only that build is timed, so moving cups and running belts count as they do in play.
+void WorldPassPlay(benchmark::State& state, const std::string& level)
+{
+    std::vector<double> builds;
+    builds.reserve(MaxFramesInPlay);
+    for (auto _ : state)
+    {
+        Bench::LevelSession session(LATTE_ASSETS_DIR, level);
+        session.Renderer().World().SetSmoothEdges(smoothEdges);
+        Engine::Render::WorldPass world;
+        world.SetSmoothEdges(smoothEdges);
+        Engine::Render::DrawList list;
+        while (static_cast<int>(builds.size()) < MaxFramesInPlay && Bench::LevelSession::LevelEnd().empty())
+        {
+            session.Tick();
+            const auto start = std::chrono::steady_clock::now();
+            world.Build(*Engine::Camera::Main(), Bench::ScreenWidth, Bench::ScreenHeight, list);
+            builds.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    play.MedianWorld.push_back({state.iterations(), Percentile(builds, 0.5)});
+    play.P99World.push_back({state.iterations(), Percentile(builds, 0.99)});
+    state.counters["median_us"] = Percentile(builds, 0.5);
+    state.counters["p99_us"] = Percentile(builds, 0.99);
 }
 
 // The same frame as the draw lists our renderer made of it (the world through the main camera,
@@ -360,6 +410,11 @@ void PrintSummary(const LevelSurvey& busiest)
                 Bench::Median(play.P99Update));
     std::printf("  render:      median %8.1f us, p99 %8.1f us\n", Bench::Median(play.MedianRender),
                 Bench::Median(play.P99Render));
+    if (!play.MedianWorld.empty())
+    {
+        std::printf("  world pass alone, built again after each Tick: median %8.1f us, p99 %8.1f us\n",
+                    Bench::Median(play.MedianWorld), Bench::Median(play.P99World));
+    }
     const auto ours = busiestFrameMicros.find("LatteBusiestFrame");
     if (ours == busiestFrameMicros.end())
     {
@@ -368,6 +423,11 @@ void PrintSummary(const LevelSurvey& busiest)
     const double oursMicros = Bench::Median(ours->second);
     std::printf("  busiest frame (frame %d of the play, %d triangles) drawn again by our renderer: %.1f us\n",
                 busiest.PeakFrame, frozenTriangles, oursMicros);
+    if (const auto world = busiestFrameMicros.find("WorldPassBusiestFrame");
+        world != busiestFrameMicros.end())
+    {
+        std::printf("    of which the world pass:              %8.1f us\n", Bench::Median(world->second));
+    }
     for (const auto& [name, label] :
          {std::pair{"BareSdlBusiestFrame", "bare SDL, all blended"},
           std::pair{"BareSdlOpaqueRunsBusiestFrame", "bare SDL, opaque runs unblended"}})
@@ -437,7 +497,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(("GameFrame/" + busiest.Level).c_str(), GameFrame, busiest.Level)
         ->Iterations(1)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("WorldPassPlay/" + busiest.Level).c_str(), WorldPassPlay, busiest.Level)
+        ->Iterations(1)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("LatteBusiestFrame/" + busiest.Level).c_str(), LatteBusiestFrame, busiest)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("WorldPassBusiestFrame/" + busiest.Level).c_str(), WorldPassBusiestFrame,
+                                 busiest)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BareSdlBusiestFrame/" + busiest.Level).c_str(), BareSdlBusiestFrame,
                                  busiest, false)

@@ -13,10 +13,17 @@
 #include "Engine/Spline/Spline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace Engine::Render
 {
+
+namespace
+{
+// Serials of mesh builds, shared by every renderer (applications may run on several threads).
+std::atomic<std::uint64_t> meshSerials{0};
+} // namespace
 
 std::span<ShapeRenderer* const> ShapeRenderer::Enabled()
 {
@@ -87,6 +94,7 @@ const Mesh& ShapeRenderer::GetMesh()
     {
         BuildMesh();
         ++_meshBuilds;
+        _meshSerial = ++meshSerials;
         _bounds = _mesh.Bounds();
         _meshDirty = false;
     }

@@ -12,6 +12,7 @@
 #include "Engine/Render/Mesh.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,9 @@ public:
     void MarkMeshDirty() { _meshDirty = true; }
     // How many times the mesh has been built; a running belt's bands do not rebuild it.
     unsigned MeshBuilds() const { return _meshBuilds; }
+    // A number no other build of a mesh, by this renderer or any other, has had: what was made of
+    // the mesh while it read the same is still good (0 before the first build).
+    std::uint64_t MeshSerial() const { return _meshSerial; }
     // Belt: how fast its colour bands run along it, in units a second (0: still). A belt whose
     // bands run at its cups' speed looks like it carries them.
     float StripeSpeed() const { return _stripeSpeed; }
@@ -107,6 +111,7 @@ private:
     MeshBounds _bounds;
     bool _meshDirty = true;
     unsigned _meshBuilds = 0;
+    std::uint64_t _meshSerial = 0;
 };
 
 } // namespace Engine::Render

@@ -18,11 +18,19 @@ void SharedEdges::Mark(std::span<const Vertex> vertices, std::uint32_t first, st
         return;
     }
     std::size_t size = 64;
-    while (size < static_cast<std::size_t>(count) * 6)
+    while (size < static_cast<std::size_t>(count) * 4)
     {
         size *= 2;
     }
-    _slots.assign(size, Slot{});
+    // The edges met are listed in the order met; the table, kept from call to call and never
+    // cleared, holds their places in the list. A slot holds an edge of this call only when
+    // that edge names the slot back, so what earlier calls left there reads as free.
+    if (_table.size() < size)
+    {
+        _table.resize(size, 0);
+    }
+    _edges.clear();
+    _edges.reserve(static_cast<std::size_t>(count) * 3);
     constexpr int SameColour = 3; // per channel, of 255
     // Truncation is a grid as good as any, and not a library call.
     const auto grid = [](float v) { return static_cast<std::int32_t>(v * 16.0f); };
@@ -41,11 +49,14 @@ void SharedEdges::Mark(std::span<const Vertex> vertices, std::uint32_t first, st
         {
             continue;
         }
+        const std::array<std::int32_t, 6> points{grid(corners[0].Position.x), grid(corners[0].Position.y),
+                                                 grid(corners[1].Position.x), grid(corners[1].Position.y),
+                                                 grid(corners[2].Position.x), grid(corners[2].Position.y)};
         for (std::uint8_t e = 0; e < 3; ++e)
         {
-            std::array<std::int32_t, 4> ends{grid(corners[e].Position.x), grid(corners[e].Position.y),
-                                             grid(corners[(e + 1) % 3].Position.x),
-                                             grid(corners[(e + 1) % 3].Position.y)};
+            const std::size_t from = e * 2u;
+            const std::size_t to = (e + 1u) % 3u * 2u;
+            std::array<std::int32_t, 4> ends{points[from], points[from + 1], points[to], points[to + 1]};
             if (std::pair(ends[2], ends[3]) < std::pair(ends[0], ends[1]))
             {
                 std::swap(ends[0], ends[2]);
@@ -56,19 +67,32 @@ void SharedEdges::Mark(std::span<const Vertex> vertices, std::uint32_t first, st
             {
                 hash = (hash ^ static_cast<std::uint32_t>(v)) * 0xFF51AFD7ED558CCDull;
             }
-            std::size_t slot = static_cast<std::size_t>(hash >> 20) & (size - 1);
-            while (_slots[slot].Uses != 0 && _slots[slot].Ends != ends)
+            auto slot = static_cast<std::uint32_t>((hash >> 20) & (size - 1));
+            Edge* edge = nullptr;
+            for (;; slot = static_cast<std::uint32_t>((slot + 1) & (size - 1)))
             {
-                slot = (slot + 1) & (size - 1);
+                const std::uint32_t index = _table[slot];
+                if (index >= _edges.size() || _edges[index].Slot != slot)
+                {
+                    _table[slot] = static_cast<std::uint32_t>(_edges.size());
+                    edge = &_edges.emplace_back();
+                    edge->Ends = ends;
+                    edge->Slot = slot;
+                    edge->Uses = 0;
+                    break;
+                }
+                if (_edges[index].Ends == ends)
+                {
+                    edge = &_edges[index];
+                    break;
+                }
             }
-            Slot& edge = _slots[slot];
-            if (edge.Uses < 2)
+            if (edge->Uses < 2)
             {
-                edge.Ends = ends;
-                edge.Triangles[edge.Uses] = firstVertex / 3;
-                edge.Edges[edge.Uses] = e;
+                edge->Triangles[edge->Uses] = t;
+                edge->Edges[edge->Uses] = e;
             }
-            edge.Uses = static_cast<std::uint8_t>(std::min(edge.Uses + 1, 3));
+            edge->Uses = static_cast<std::uint8_t>(std::min(edge->Uses + 1, 3));
         }
     }
     // Which side of corner `from`'s edge of triangle `t` its third corner lies on.
@@ -77,7 +101,7 @@ void SharedEdges::Mark(std::span<const Vertex> vertices, std::uint32_t first, st
         const glm::vec2 r = vertices[t * 3 + (from + 2u) % 3].Position;
         return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
     };
-    for (const Slot& edge : _slots)
+    for (const Edge& edge : _edges)
     {
         if (edge.Uses != 2 || edge.Triangles[0] == edge.Triangles[1])
         {

@@ -25,14 +25,16 @@ public:
               std::vector<std::uint8_t>& hard);
 
 private:
-    struct Slot
+    struct Edge
     {
         std::array<std::int32_t, 4> Ends; // its corners on a fine grid, the lesser first
         std::uint32_t Triangles[2];
         std::uint8_t Edges[2]; // which of their edges
-        std::uint8_t Uses;     // 0: free
+        std::uint8_t Uses;
+        std::uint32_t Slot; // its place in _table
     };
-    std::vector<Slot> _slots; // kept frame to frame
+    std::vector<Edge> _edges;          // this call's, kept frame to frame
+    std::vector<std::uint32_t> _table; // open addressing into _edges, kept frame to frame
 };
 
 } // namespace Engine::Render

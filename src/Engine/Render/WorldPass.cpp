@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Engine::Render
@@ -58,6 +59,28 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
     _near = camera.NearClipPlane();
     _far = camera.FarClipPlane();
     _culled = 0;
+    ViewKey key;
+    key.WorldToCamera = _worldToCamera;
+    key.Projection = _projection;
+    key.CameraPosition = _cameraPosition;
+    key.CameraForward = _cameraForward;
+    key.LightDirection = _lightDirection;
+    key.Ambient = _ambient;
+    key.Near = _near;
+    key.Far = _far;
+    key.Width = _width;
+    key.Height = _height;
+    key.Orthographic = _orthographic ? 1 : 0;
+    key.Smooth = _smoothEdges ? 1 : 0;
+    if (_view == 0 || std::memcmp(&key, &_viewKey, sizeof key) != 0)
+    {
+        _viewKey = key;
+        if (++_view == 0)
+        {
+            _shapes.clear(); // the count wrapped: nothing placed may be taken for placed now
+            _view = 1;
+        }
+    }
 
     AddShapes();
     AddParticles();
@@ -66,6 +89,7 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
 
 void WorldPass::AddShapes()
 {
+    ++_build;
     for (ShapeRenderer* renderer : ShapeRenderer::Enabled())
     {
         if (!renderer->IsActiveAndEnabled())
@@ -74,106 +98,206 @@ void WorldPass::AddShapes()
         }
         const Mesh& mesh = renderer->GetMesh();
         const glm::mat4 localToWorld = renderer->LocalToWorldMatrix();
-        if (OutsideView(localToWorld, renderer->LocalBounds()))
+        ShapeCache& cache = _shapes[renderer];
+        cache.Build = _build;
+        if (cache.MeshSerial != renderer->MeshSerial())
+        {
+            PrepareMesh(cache, mesh);
+            cache.MeshSerial = renderer->MeshSerial();
+            cache.View = 0;
+        }
+        const bool moved =
+            cache.View != _view || std::memcmp(&cache.LocalToWorld, &localToWorld, sizeof localToWorld) != 0;
+        if (moved)
+        {
+            const MeshBounds& bounds = renderer->LocalBounds();
+            cache.LocalToWorld = localToWorld;
+            cache.View = _view;
+            cache.Queued = false;
+            cache.Outside = OutsideView(localToWorld, bounds);
+            cache.Depth =
+                (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z;
+            if (!cache.Outside)
+            {
+                PlaceFaces(cache, mesh, localToWorld);
+            }
+        }
+        if (cache.Outside)
         {
             ++_culled;
             continue;
         }
-        const MeshBounds& bounds = renderer->LocalBounds();
-        // The faces of one closed convex shape never overlap once those turned away are
-        // skipped, so they need no order among themselves; two-sided faces (a belt's) do.
-        const bool twoSided = std::find(mesh.FaceNormals.begin(), mesh.FaceNormals.end(), glm::vec3(0.0f)) !=
-                                  mesh.FaceNormals.end() ||
-                              mesh.FaceNormals.size() * 3 < mesh.Indices.size();
-        BeginGroup(renderer->RenderQueue(),
-                   (_worldToCamera * localToWorld * glm::vec4((bounds.Min + bounds.Max) * 0.5f, 1.0f)).z,
-                   twoSided);
+        BeginGroup(renderer->RenderQueue(), cache.Depth, cache.TwoSided);
         if (renderer->RenderQueue() < 0 && mesh.StripeStep > 0.0f)
         {
             _groups.back().Belt = true;
             _groups.back().Turning = mesh.Turning;
         }
-        const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
-        const bool striped = mesh.StripeStep > 0.0f && mesh.StripeColors.size() * 3 >= mesh.Indices.size();
-        // A striped mesh's four-cornered faces (two triangles, one fan) are cut into bands whole,
-        // so a band's edge runs straight across the face rather than bending at its diagonal.
-        std::size_t next = 3;
-        for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += next, face += next / 3)
+        _groups.back().Cache = &cache;
+        // A shape that has just moved will likely move again: what it queues is kept only once
+        // it stays put.
+        QueueShape(cache, mesh.StripeStep, renderer->StripePhase(), !moved);
+    }
+    // Renderers not met this time (destroyed or disabled) are forgotten.
+    std::erase_if(_shapes, [this](const auto& entry) { return entry.second.Build != _build; });
+}
+
+void WorldPass::PrepareMesh(ShapeCache& cache, const Mesh& mesh) const
+{
+    // The faces of one closed convex shape never overlap once those turned away are
+    // skipped, so they need no order among themselves; two-sided faces (a belt's) do.
+    cache.TwoSided = std::find(mesh.FaceNormals.begin(), mesh.FaceNormals.end(), glm::vec3(0.0f)) !=
+                         mesh.FaceNormals.end() ||
+                     mesh.FaceNormals.size() * 3 < mesh.Indices.size();
+    cache.Banded = false;
+    cache.MeshFaces.clear();
+    const bool striped = mesh.StripeStep > 0.0f && mesh.StripeColors.size() * 3 >= mesh.Indices.size();
+    // A striped mesh's four-cornered faces (two triangles, one fan) are cut into bands whole,
+    // so a band's edge runs straight across the face rather than bending at its diagonal.
+    std::size_t next = 3;
+    for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += next, face += next / 3)
+    {
+        MeshFace meshFace;
+        meshFace.FirstIndex = static_cast<std::uint32_t>(i);
+        meshFace.Face = static_cast<std::uint32_t>(face);
+        meshFace.Quad = striped && i + 5 < mesh.Indices.size() && mesh.Indices[i + 3] == mesh.Indices[i] &&
+                        mesh.Indices[i + 4] == mesh.Indices[i + 2] &&
+                        mesh.StripeColors[face + 1] == mesh.StripeColors[face];
+        next = meshFace.Quad ? 6 : 3;
+        // One colour per triangle: the mean of its corners, lit.
+        meshFace.Base = (mesh.Vertices[mesh.Indices[i]].Color + mesh.Vertices[mesh.Indices[i + 1]].Color +
+                         mesh.Vertices[mesh.Indices[i + 2]].Color) /
+                        3.0f;
+        meshFace.Banded = striped && mesh.StripeColors[face] != meshFace.Base;
+        cache.Banded = cache.Banded || meshFace.Banded;
+        cache.MeshFaces.push_back(meshFace);
+    }
+}
+
+void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4& localToWorld) const
+{
+    cache.Faces.clear();
+    const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
+    const glm::mat4 localToCamera = _worldToCamera * localToWorld;
+    for (const MeshFace& meshFace : cache.MeshFaces)
+    {
+        const std::size_t i = meshFace.FirstIndex;
+        const MeshVertex& va = mesh.Vertices[mesh.Indices[i]];
+        const MeshVertex& vb = mesh.Vertices[mesh.Indices[i + 1]];
+        const MeshVertex& vc = mesh.Vertices[mesh.Indices[i + 2]];
+        const glm::vec3 a = glm::vec3(localToWorld * glm::vec4(va.Position, 1.0f));
+        const glm::vec3 toCamera = _orthographic ? -_cameraForward : _cameraPosition - a;
+        glm::vec3 normal;
+        const glm::vec3& outward =
+            meshFace.Face < mesh.FaceNormals.size() ? mesh.FaceNormals[meshFace.Face] : glm::vec3(0.0f);
+        glm::vec3 b;
+        glm::vec3 c;
+        if (outward != glm::vec3(0.0f))
         {
-            const bool quad = striped && i + 5 < mesh.Indices.size() &&
-                              mesh.Indices[i + 3] == mesh.Indices[i] &&
-                              mesh.Indices[i + 4] == mesh.Indices[i + 2] &&
-                              mesh.StripeColors[face + 1] == mesh.StripeColors[face];
-            next = quad ? 6 : 3;
-            const MeshVertex& va = mesh.Vertices[mesh.Indices[i]];
-            const MeshVertex& vb = mesh.Vertices[mesh.Indices[i + 1]];
-            const MeshVertex& vc = mesh.Vertices[mesh.Indices[i + 2]];
-            const glm::vec3 a = glm::vec3(localToWorld * glm::vec4(va.Position, 1.0f));
-            const glm::vec3 b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
-            const glm::vec3 c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
-            const glm::vec3 toCamera = _orthographic ? -_cameraForward : _cameraPosition - a;
-            glm::vec3 normal;
-            const glm::vec3& outward =
-                face < mesh.FaceNormals.size() ? mesh.FaceNormals[face] : glm::vec3(0.0f);
-            if (outward != glm::vec3(0.0f))
+            normal = glm::normalize(normalToWorld * outward);
+            // A closed shape's faces turned away are hidden by its front; skipping them
+            // also keeps large back faces from painting over nearer ones.
+            if (glm::dot(normal, toCamera) <= 0.0f)
             {
-                normal = glm::normalize(normalToWorld * outward);
-                // A closed shape's faces turned away are hidden by its front; skipping them
-                // also keeps large back faces from painting over nearer ones.
-                if (glm::dot(normal, toCamera) <= 0.0f)
-                {
-                    continue;
-                }
+                continue;
             }
-            else
+            b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
+            c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
+        }
+        else
+        {
+            b = glm::vec3(localToWorld * glm::vec4(vb.Position, 1.0f));
+            c = glm::vec3(localToWorld * glm::vec4(vc.Position, 1.0f));
+            normal = glm::cross(b - a, c - a);
+            const float area = glm::length(normal);
+            if (area <= 1e-12f)
             {
-                normal = glm::cross(b - a, c - a);
-                const float area = glm::length(normal);
-                if (area <= 1e-12f)
-                {
-                    continue;
-                }
-                normal /= area;
-                // Two-sided: light the side that faces the camera.
-                if (glm::dot(normal, toCamera) < 0.0f)
-                {
-                    normal = -normal;
-                }
+                continue;
             }
-            const float diffuse = std::max(0.0f, glm::dot(normal, -_lightDirection));
-            const float light = _ambient + (1.0f - _ambient) * diffuse;
-            // One colour per triangle: the mean of its corners, lit.
-            const glm::vec4 base = (va.Color + vb.Color + vc.Color) / 3.0f;
-            const glm::u8vec4 color = ToBytes({glm::vec3(base) * light, base.a});
-            const glm::vec3 ca = glm::vec3(_worldToCamera * glm::vec4(a, 1.0f));
-            const glm::vec3 cb = glm::vec3(_worldToCamera * glm::vec4(b, 1.0f));
-            const glm::vec3 cc = glm::vec3(_worldToCamera * glm::vec4(c, 1.0f));
-            const glm::vec3 cd = quad
-                                     ? glm::vec3(_worldToCamera * localToWorld *
-                                                 glm::vec4(mesh.Vertices[mesh.Indices[i + 5]].Position, 1.0f))
-                                     : cc;
-            const glm::vec4* stripe = striped ? &mesh.StripeColors[face] : nullptr;
-            if (stripe != nullptr && *stripe != base)
+            normal /= area;
+            // Two-sided: light the side that faces the camera.
+            if (glm::dot(normal, toCamera) < 0.0f)
             {
-                const glm::u8vec4 stripeColor = ToBytes({glm::vec3(*stripe) * light, stripe->a});
-                const std::array<StripedCorner, 4> corners{
-                    {{ca, va.Distance},
-                     {cb, vb.Distance},
-                     {cc, vc.Distance},
-                     {cd, quad ? mesh.Vertices[mesh.Indices[i + 5]].Distance : vc.Distance}}};
-                AddStripedPolygon(corners, quad ? 4 : 3, color, stripeColor, mesh.StripeStep,
-                                  renderer->StripePhase());
-            }
-            else
-            {
-                AddCameraTriangle(ca, cb, cc, color);
-                if (quad)
-                {
-                    AddCameraTriangle(ca, cc, cd, color);
-                }
+                normal = -normal;
             }
         }
-        EndGroup();
+        const float diffuse = std::max(0.0f, glm::dot(normal, -_lightDirection));
+        const float light = _ambient + (1.0f - _ambient) * diffuse;
+        const glm::vec4& base = meshFace.Base;
+        PlacedFace& placed = cache.Faces.emplace_back();
+        placed.Color = ToBytes({glm::vec3(base) * light, base.a});
+        placed.Quad = meshFace.Quad;
+        placed.Banded = meshFace.Banded;
+        const glm::vec3 ca = glm::vec3(_worldToCamera * glm::vec4(a, 1.0f));
+        const glm::vec3 cc = glm::vec3(_worldToCamera * glm::vec4(c, 1.0f));
+        const MeshVertex& vd = meshFace.Quad ? mesh.Vertices[mesh.Indices[i + 5]] : vc;
+        placed.Corners = {
+            {{ca, va.Distance},
+             {glm::vec3(_worldToCamera * glm::vec4(b, 1.0f)), vb.Distance},
+             {cc, vc.Distance},
+             {meshFace.Quad ? glm::vec3(localToCamera * glm::vec4(vd.Position, 1.0f)) : cc, vd.Distance}}};
+        if (meshFace.Banded)
+        {
+            const glm::vec4& stripe = mesh.StripeColors[meshFace.Face];
+            placed.StripeColor = ToBytes({glm::vec3(stripe) * light, stripe.a});
+        }
+    }
+}
+
+void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep)
+{
+    Group& group = _groups.back();
+    if (cache.Queued && (!cache.Banded || std::memcmp(&cache.Phase, &phase, sizeof phase) == 0))
+    {
+        // As queued last time: the same triangles, edges and box.
+        const auto first = static_cast<std::uint32_t>(_vertices.size());
+        _vertices.insert(_vertices.end(), cache.Vertices.begin(), cache.Vertices.end());
+        for (std::size_t t = 0; t < cache.Depths.size(); ++t)
+        {
+            _triangles.push_back({cache.Depths[t], first + static_cast<std::uint32_t>(t * 3)});
+        }
+        _hardEdges.insert(_hardEdges.end(), cache.HardEdges.begin(), cache.HardEdges.end());
+        group.Min = cache.Min;
+        group.Max = cache.Max;
+        group.End = static_cast<std::uint32_t>(_triangles.size());
+        if (group.End == group.First)
+        {
+            _groups.pop_back();
+        }
+        return;
+    }
+    for (const PlacedFace& face : cache.Faces)
+    {
+        if (face.Banded)
+        {
+            AddStripedPolygon(face.Corners, face.Quad ? 4 : 3, face.Color, face.StripeColor, step, phase);
+        }
+        else
+        {
+            AddCameraFan(face.Corners.data(), face.Quad ? 4 : 3, face.Color);
+        }
+    }
+    const std::uint32_t first = _groups.back().First;
+    EndGroup();
+    const auto end = static_cast<std::uint32_t>(_triangles.size());
+    cache.Queued = keep;
+    cache.Sorted = false;
+    if (!keep)
+    {
+        return;
+    }
+    cache.Phase = phase;
+    cache.Vertices.assign(_vertices.begin() + first * 3, _vertices.begin() + end * 3);
+    cache.Depths.clear();
+    for (std::uint32_t t = first; t < end; ++t)
+    {
+        cache.Depths.push_back(_triangles[t].Depth);
+    }
+    cache.HardEdges.assign(_hardEdges.begin() + first, _hardEdges.begin() + end);
+    if (end != first)
+    {
+        cache.Min = _groups.back().Min;
+        cache.Max = _groups.back().Max;
     }
 }
 
@@ -332,16 +456,9 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
     }
     const auto bandColor = [&](float band)
     { return std::fmod(std::fabs(band), 2.0f) < 0.5f ? color : stripeColor; };
-    // Four corners clipped by two parallel lines keep at most six.
-    using Polygon = std::array<StripedCorner, 6>;
+    using Polygon = std::array<StripedCorner, MaxFanCorners>;
     const auto fan = [this](const auto& polygon, int size, glm::u8vec4 colour)
-    {
-        for (int i = 1; i + 1 < size; ++i)
-        {
-            AddCameraTriangle(polygon[0].Position, polygon[static_cast<std::size_t>(i)].Position,
-                              polygon[static_cast<std::size_t>(i + 1)].Position, colour);
-        }
-    };
+    { AddCameraFan(polygon.data(), size, colour); };
     if (firstBand == lastBand)
     {
         fan(corners, count, bandColor(firstBand));
@@ -370,8 +487,8 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
     };
     for (float band = firstBand; band <= lastBand; band += 1.0f)
     {
-        Polygon above{};
-        Polygon piece{};
+        Polygon above; // only the corners clip writes are read
+        Polygon piece;
         const int aboveCount = clip(corners, count, phase + band * step, true, above);
         const int pieceCount =
             aboveCount >= 3 ? clip(above, aboveCount, phase + (band + 1.0f) * step, false, piece) : 0;
@@ -387,12 +504,53 @@ glm::vec2 WorldPass::ToPixels(const glm::vec3& cameraPoint) const
     return {(clip.x / w + 1.0f) * 0.5f * _width, (1.0f - clip.y / w) * 0.5f * _height};
 }
 
+void WorldPass::AddCameraFan(const StripedCorner* corners, int count, glm::u8vec4 color)
+{
+    bool inFront = true;
+    for (int i = 0; i < count; ++i)
+    {
+        inFront = inFront && corners[i].Position.z >= _near;
+    }
+    if (!inFront)
+    {
+        for (int i = 1; i + 1 < count; ++i)
+        {
+            AddCameraTriangle(corners[0].Position, corners[i].Position, corners[i + 1].Position, color);
+        }
+        return;
+    }
+    // Nothing to clip at the near plane: each corner is taken to pixels once for all its triangles.
+    std::array<glm::vec2, MaxFanCorners> pixels;
+    for (int i = 0; i < count; ++i)
+    {
+        pixels[static_cast<std::size_t>(i)] = ToPixels(corners[i].Position);
+    }
+    const glm::vec3& a = corners[0].Position;
+    for (int i = 1; i + 1 < count; ++i)
+    {
+        const glm::vec3& b = corners[i].Position;
+        const glm::vec3& c = corners[i + 1].Position;
+        if (a.z > _far && b.z > _far && c.z > _far)
+        {
+            continue;
+        }
+        QueueTriangle(a, b, c, pixels[0], pixels[static_cast<std::size_t>(i)],
+                      pixels[static_cast<std::size_t>(i + 1)], color);
+    }
+}
+
 void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color)
 {
+    QueueTriangle(a, b, c, ToPixels(a), ToPixels(b), ToPixels(c), color);
+}
+
+void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 pixelA,
+                              glm::vec2 pixelB, glm::vec2 pixelC, glm::u8vec4 color)
+{
     const auto first = static_cast<std::uint32_t>(_vertices.size());
-    _vertices.push_back({ToPixels(a), color, {0.0f, 0.0f}});
-    _vertices.push_back({ToPixels(b), color, {0.0f, 0.0f}});
-    _vertices.push_back({ToPixels(c), color, {0.0f, 0.0f}});
+    _vertices.push_back({pixelA, color, {0.0f, 0.0f}});
+    _vertices.push_back({pixelB, color, {0.0f, 0.0f}});
+    _vertices.push_back({pixelC, color, {0.0f, 0.0f}});
     const float depth = (a.z + b.z + c.z) / 3.0f;
     _triangles.push_back({depth, first});
     _hardEdges.push_back(0);
@@ -499,17 +657,19 @@ void WorldPass::Emit(DrawList& list)
                   }
                   return x.Index < y.Index;
               });
-    const auto farFirst = [](const TriangleKey& x, const TriangleKey& y)
-    { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); };
+    // Every queued triangle is drawn once; the list's corners are its triangles' in drawing order.
+    const std::size_t triangles = _triangles.size();
+    list.Vertices.reserve(triangles * 3);
+    list.HardEdges.reserve(triangles);
+    list.Indices.resize(triangles * 3);
+    for (std::uint32_t i = 0; i < list.Indices.size(); ++i)
+    {
+        list.Indices[i] = i;
+    }
     const auto emit = [&](const TriangleKey& key)
     {
-        const auto firstVertex = static_cast<std::uint32_t>(list.Vertices.size());
-        list.Vertices.push_back(_vertices[key.FirstVertex]);
-        list.Vertices.push_back(_vertices[key.FirstVertex + 1]);
-        list.Vertices.push_back(_vertices[key.FirstVertex + 2]);
-        list.Indices.push_back(firstVertex);
-        list.Indices.push_back(firstVertex + 1);
-        list.Indices.push_back(firstVertex + 2);
+        const auto corners = _vertices.begin() + key.FirstVertex;
+        list.Vertices.insert(list.Vertices.end(), corners, corners + 3);
         list.HardEdges.push_back(_hardEdges[key.FirstVertex / 3]);
     };
     for (std::size_t g = 0; g < _groups.size();)
@@ -524,12 +684,37 @@ void WorldPass::Emit(DrawList& list)
             const Group& group = _groups[g];
             const auto first = _triangles.begin() + group.First;
             const auto last = _triangles.begin() + group.End;
-            if (group.SortFaces)
+            if (!group.SortFaces)
+            {
+                // As queued: one run of corners.
+                list.Vertices.insert(list.Vertices.end(), _vertices.begin() + group.First * 3,
+                                     _vertices.begin() + group.End * 3);
+                list.HardEdges.insert(list.HardEdges.end(), _hardEdges.begin() + group.First,
+                                      _hardEdges.begin() + group.End);
+            }
+            else if (group.Cache != nullptr && group.Cache->Sorted)
+            {
+                // The same triangles as last time sort the same way.
+                for (const std::uint32_t t : group.Cache->Order)
+                {
+                    emit(first[t]);
+                }
+            }
+            else
             {
                 // Within a renderer of two-sided faces, far faces first.
-                std::sort(first, last, farFirst);
+                SortFarFirst(first, last);
+                std::for_each(first, last, emit);
+                if (group.Cache != nullptr)
+                {
+                    group.Cache->Order.clear();
+                    for (auto key = first; key != last; ++key)
+                    {
+                        group.Cache->Order.push_back(key->FirstVertex / 3 - group.First);
+                    }
+                    group.Cache->Sorted = true;
+                }
             }
-            std::for_each(first, last, emit);
         }
         else
         {
@@ -539,7 +724,7 @@ void WorldPass::Emit(DrawList& list)
                 _clustered.insert(_clustered.end(), _triangles.begin() + _groups[member].First,
                                   _triangles.begin() + _groups[member].End);
             }
-            std::sort(_clustered.begin(), _clustered.end(), farFirst);
+            SortFarFirst(_clustered.begin(), _clustered.end());
             std::for_each(_clustered.begin(), _clustered.end(), emit);
         }
         g = end;
@@ -550,6 +735,80 @@ void WorldPass::Emit(DrawList& list)
         command.IndexCount = static_cast<std::uint32_t>(list.Indices.size());
         command.Smooth = _smoothEdges;
         list.Commands.push_back(command);
+    }
+}
+
+void WorldPass::SortFarFirst(std::vector<TriangleKey>::iterator first,
+                             std::vector<TriangleKey>::iterator last)
+{
+    // Far first is the depth's bits made to order as integers, flipped, then the first vertex:
+    // one integer key. A depth that is not a number orders nothing, so then the keys are sorted
+    // as they are compared.
+    _sortKeys.clear();
+    bool numbers = true;
+    bool queued = true; // in the order queued, as a renderer's triangles and a cluster's come
+    for (auto key = first; key != last; ++key)
+    {
+        const float depth = key->Depth + 0.0f; // -0 and 0 are one depth
+        numbers = numbers && depth == depth;
+        queued = queued && (key == first || key[-1].FirstVertex < key->FirstVertex);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &depth, sizeof bits);
+        bits ^= (bits & 0x80000000u) != 0 ? 0xFFFFFFFFu : 0x80000000u; // ascending as the depth
+        _sortKeys.push_back((static_cast<std::uint64_t>(~bits) << 32) | key->FirstVertex);
+    }
+    if (!numbers)
+    {
+        std::sort(first, last,
+                  [](const TriangleKey& x, const TriangleKey& y)
+                  { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); });
+        return;
+    }
+    constexpr std::size_t FewKeys = 64;
+    if (!queued || _sortKeys.size() < FewKeys)
+    {
+        std::sort(_sortKeys.begin(), _sortKeys.end());
+    }
+    else
+    {
+        // Keys in the order queued need only their depths sorted, stably: a byte at a time from
+        // the lowest, skipping a byte every key shares.
+        std::array<std::array<std::uint32_t, 256>, 4> counts{};
+        for (const std::uint64_t key : _sortKeys)
+        {
+            for (std::size_t digit = 0; digit < 4; ++digit)
+            {
+                ++counts[digit][(key >> (32 + 8 * digit)) & 0xFFu];
+            }
+        }
+        _sortScratch.resize(_sortKeys.size());
+        for (std::size_t digit = 0; digit < 4; ++digit)
+        {
+            const unsigned shift = 32 + 8 * static_cast<unsigned>(digit);
+            auto& count = counts[digit];
+            if (count[(_sortKeys.front() >> shift) & 0xFFu] == _sortKeys.size())
+            {
+                continue;
+            }
+            std::uint32_t start = 0;
+            for (std::uint32_t& bucket : count)
+            {
+                start += std::exchange(bucket, start);
+            }
+            for (const std::uint64_t key : _sortKeys)
+            {
+                _sortScratch[count[(key >> shift) & 0xFFu]++] = key;
+            }
+            _sortKeys.swap(_sortScratch);
+        }
+    }
+    for (const std::uint64_t sorted : _sortKeys)
+    {
+        std::uint32_t bits = ~static_cast<std::uint32_t>(sorted >> 32);
+        bits ^= (bits & 0x80000000u) != 0 ? 0x80000000u : 0xFFFFFFFFu;
+        std::memcpy(&first->Depth, &bits, sizeof bits);
+        first->FirstVertex = static_cast<std::uint32_t>(sorted);
+        ++first;
     }
 }
 

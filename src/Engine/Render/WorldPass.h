@@ -11,7 +11,9 @@
 // together triangle by triangle. A renderer's own two-sided faces (a belt's) are drawn far ones
 // first, a closed shape's as they come. A running belt's bands are cut out
 // of its faces here, at its phase. The pass owns its buffers and reuses them frame to frame, so a
-// steady scene builds without allocating.
+// steady scene builds without allocating. What it made of a shape renderer is kept while the
+// renderer's mesh, its matrix and the view stay the same to the bit (and its bands' phase, for a
+// running belt), so a shape standing still costs a copy of its triangles.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -22,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine
@@ -31,6 +34,8 @@ class Camera;
 
 namespace Engine::Render
 {
+
+class ShapeRenderer;
 
 class WorldPass
 {
@@ -59,6 +64,7 @@ public:
     int CulledCount() const { return _culled; }
 
 private:
+    struct ShapeCache;
     struct TriangleKey
     {
         float Depth; // the mean of its corners'
@@ -80,9 +86,82 @@ private:
         glm::vec3 Max{std::numeric_limits<float>::lowest()};
         std::uint32_t Cluster = 0; // the group standing for the renderers overlapping it
         float ClusterDepth = 0.0f;
+        ShapeCache* Cache = nullptr; // a shape renderer's, which keeps the order of its faces
+    };
+
+    struct StripedCorner
+    {
+        glm::vec3 Position; // camera space
+        float Distance;     // along the striped mesh
+    };
+    // A face of a mesh as the mesh alone decides it: where its indices start, whether it is a
+    // striped quad cut into bands whole, its colour.
+    struct MeshFace
+    {
+        std::uint32_t FirstIndex = 0;
+        std::uint32_t Face = 0; // in FaceNormals and StripeColors
+        bool Quad = false;
+        bool Banded = false;  // its stripes differ from its colour
+        glm::vec4 Base{0.0f}; // the mean of its corners' colours
+    };
+    // A face turned to the camera, lit and in camera space, ready to be clipped and cut into bands.
+    struct PlacedFace
+    {
+        std::array<StripedCorner, 4> Corners; // the fourth a quad's
+        glm::u8vec4 Color;
+        glm::u8vec4 StripeColor;
+        bool Quad;
+        bool Banded;
+    };
+    // What the pass made of one shape renderer, kept from build to build: what its mesh decides
+    // (while the mesh's serial holds), its faces placed in the view (while its matrix and the view
+    // hold too) and the triangles queued from them (while its bands' phase holds too).
+    struct ShapeCache
+    {
+        std::uint64_t MeshSerial = 0;
+        std::vector<MeshFace> MeshFaces;
+        bool TwoSided = false;
+        bool Banded = false; // some face is cut into bands
+        glm::mat4 LocalToWorld{0.0f};
+        std::uint32_t View = 0;  // _view when placed; 0: not placed
+        std::uint32_t Build = 0; // the last build that drew it
+        bool Outside = false;
+        float Depth = 0.0f;
+        std::vector<PlacedFace> Faces;
+        bool Queued = false;
+        float Phase = 0.0f;
+        std::vector<Vertex> Vertices;
+        std::vector<float> Depths;
+        std::vector<std::uint8_t> HardEdges;
+        glm::vec3 Min{0.0f};
+        glm::vec3 Max{0.0f};
+        // The queued triangles far first (of a shape of two-sided faces), once sorted.
+        bool Sorted = false;
+        std::vector<std::uint32_t> Order;
+    };
+    // Everything of a build but the scene that the triangles depend on; compared bytewise.
+    struct ViewKey
+    {
+        glm::mat4 WorldToCamera{1.0f};
+        glm::mat4 Projection{1.0f};
+        glm::vec3 CameraPosition{0.0f};
+        glm::vec3 CameraForward{0.0f};
+        glm::vec3 LightDirection{0.0f};
+        float Ambient = 0.0f;
+        float Near = 0.0f;
+        float Far = 0.0f;
+        float Width = 0.0f;
+        float Height = 0.0f;
+        std::int32_t Orthographic = 0;
+        std::int32_t Smooth = 0;
     };
 
     void AddShapes();
+    void PrepareMesh(ShapeCache& cache, const Mesh& mesh) const;
+    void PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4& localToWorld) const;
+    // Queues the shape's triangles, from what it queued last time if that still holds; keeps
+    // them for next time if `keep`.
+    void QueueShape(ShapeCache& cache, float step, float phase, bool keep);
     // True when the box `bounds` (local space) lies wholly outside the camera's view.
     bool OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const;
     void AddParticles();
@@ -93,18 +172,23 @@ private:
     void FormClusters();
     // Clips the camera-space triangle at the near plane and queues what is left.
     void AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
-    struct StripedCorner
-    {
-        glm::vec3 Position; // camera space
-        float Distance;     // along the striped mesh
-    };
     // Cuts a camera-space face of a striped mesh (three or four corners, a fan) into its bands
     // and adds each in its colour.
     void AddStripedPolygon(const std::array<StripedCorner, 4>& corners, int count, glm::u8vec4 color,
                            glm::u8vec4 stripeColor, float step, float phase);
+    // Four corners clipped by two parallel lines keep at most six.
+    static constexpr int MaxFanCorners = 6;
+    // Adds the camera-space fan of `count` corners (at most MaxFanCorners), triangle by triangle,
+    // as AddCameraTriangle would.
+    void AddCameraFan(const StripedCorner* corners, int count, glm::u8vec4 color);
     void QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
+    // The same with its corners already in pixels.
+    void QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 pixelA,
+                       glm::vec2 pixelB, glm::vec2 pixelC, glm::u8vec4 color);
     glm::vec2 ToPixels(const glm::vec3& cameraPoint) const;
     void Emit(DrawList& list);
+    // Sorts the triangle keys far first; equal depths keep the order they were queued in.
+    void SortFarFirst(std::vector<TriangleKey>::iterator first, std::vector<TriangleKey>::iterator last);
 
     glm::vec3 _lightDirection = glm::normalize(glm::vec3(-0.3f, -1.0f, 0.6f));
     float _ambient = 0.55f;
@@ -134,7 +218,13 @@ private:
     std::vector<glm::vec3> _clusterMax;
     std::vector<std::uint32_t> _clusterSize;
     std::vector<TriangleKey> _clustered;
+    std::vector<std::uint64_t> _sortKeys;
+    std::vector<std::uint64_t> _sortScratch;
     SharedEdges _sharedEdges;
+    ViewKey _viewKey;
+    std::uint32_t _view = 0; // counts the changes of _viewKey
+    std::uint32_t _build = 0;
+    std::unordered_map<const ShapeRenderer*, ShapeCache> _shapes;
 };
 
 } // namespace Engine::Render

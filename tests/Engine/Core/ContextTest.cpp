@@ -159,6 +159,8 @@ const std::vector<ProcessWide> Named = {
     {"Assets/AssetDatabase.cpp", "checks", "content checks, registered by static initialisers"},
     {"Debug/DebugOptions.cpp", "commands", "debug commands, registered by static initialisers"},
     {"Tween/TweenManager.cpp", "serial", "tells managers apart, so an old tween id never names a new tween"},
+    {"Render/ShapeRenderer.cpp", "meshSerials",
+     "mesh build serials unique across the process, so a world pass never takes one mesh for another"},
     {"Audio/AudioClip.cpp", "nextClipId", "clip ids unique across the process (clips outlive applications)"},
     {"Audio/AudioClipLibrary.cpp", "entries",
      "clip makers registered by static initialisers, and the immutable clips they made, shared by every "
