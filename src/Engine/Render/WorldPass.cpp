@@ -71,7 +71,7 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
     key.Width = _width;
     key.Height = _height;
     key.Orthographic = _orthographic ? 1 : 0;
-    key.Smooth = _smoothEdges ? 1 : 0;
+    key.Smooth = (_smoothEdges ? 1 : 0) | (_marksInnerEdges ? 2 : 0);
     if (_view == 0 || std::memcmp(&key, &_viewKey, sizeof key) != 0)
     {
         _viewKey = key;

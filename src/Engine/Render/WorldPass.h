@@ -53,6 +53,7 @@ public:
     // Whether the edges inside shapes are looked for, to be drawn hard: only a device that fills
     // the triangles itself (in memory) smooths edges by its samples and uses them; a GPU
     // multisamples what it is given. The renderer sets it from its device; on by default.
+    bool MarksInnerEdges() const { return _marksInnerEdges; }
     void SetMarksInnerEdges(bool mark) { _marksInnerEdges = mark; }
 
     // Replaces `list` with the world as `camera` sees it on a target of width x height pixels.
@@ -153,7 +154,7 @@ private:
         float Width = 0.0f;
         float Height = 0.0f;
         std::int32_t Orthographic = 0;
-        std::int32_t Smooth = 0;
+        std::int32_t Smooth = 0; // 1: smooth edges, 2: inner edges marked
     };
 
     void AddShapes();
