@@ -51,3 +51,8 @@ add_compile_options(-fexceptions)
 set(LATTE_WEB_OPTIMIZE "O3" CACHE STRING "Optimisation level of the web build: O3 or Oz")
 set(CMAKE_CXX_FLAGS_RELEASE "-${LATTE_WEB_OPTIMIZE} -DNDEBUG")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-${LATTE_WEB_OPTIMIZE}")
+# The functions' names kept in the wasm (1.5 MB more), for a profiler's report of where script time goes.
+option(LATTE_WEB_PROFILE "Keep function names in the web build, for profiling" OFF)
+if(LATTE_WEB_PROFILE)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_RELEASE " --profiling-funcs")
+endif()

@@ -3,7 +3,8 @@
 # libraries for WebAssembly from Debian's source packages once (build/web-deps, reused by
 # later runs), then the game with the `web` preset, and puts the static site together in
 # build/web/: page, script, wasm, data, manifest, icons and service worker. Serve it with
-# scripts/serve-web.sh. LATTE_WEB_OPTIMIZE=Oz builds the smaller, much slower variant (default O3).
+# scripts/serve-web.sh. LATTE_WEB_OPTIMIZE=Oz builds the smaller, much slower variant (default O3);
+# LATTE_WEB_PROFILE=ON keeps the functions' names in the wasm, for bench/web/profile-web.js.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -45,7 +46,8 @@ scripts/build-web-deps.sh
 
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 optimize=${LATTE_WEB_OPTIMIZE:-O3}
-cmake --preset web -DLATTE_WEB_OPTIMIZE="$optimize" >/dev/null
+profile=${LATTE_WEB_PROFILE:-OFF}
+cmake --preset web -DLATTE_WEB_OPTIMIZE="$optimize" -DLATTE_WEB_PROFILE="$profile" >/dev/null
 cmake --build --preset web -j "${LATTE_WEB_JOBS:-$(nproc)}" --target latte-line
 
 # The site: the build's files carry one version (a hash of their contents), in their URLs
