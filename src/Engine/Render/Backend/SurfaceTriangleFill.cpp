@@ -224,50 +224,29 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
         // and rows wholly below only the lower: the other bounds nothing there.
         std::array<int, 4> first;
         std::array<int, 4> end;
-        std::array<int, 4> shortBound;
+        // The long edge bounds one side, the two short ones the other (the middle corner's).
+        std::array<int, 4>& longSide = middleOnLeft ? end : first;
+        std::array<int, 4>& shortSide = middleOnLeft ? first : end;
+        Bounds(longLine, top, centreY, a.y, c.y, longSide);
         const Line* side = top + 1.0f <= b.y ? &upper : top >= b.y ? &lower : nullptr;
-        if (middleOnLeft)
+        if (side != nullptr)
         {
-            Bounds(longLine, top, centreY, a.y, c.y, end);
-            if (side != nullptr)
-            {
-                Bounds(*side, top, centreY, a.y, c.y, first);
-            }
-            else
-            {
-                first.fill(_clipLeft);
-                for (const Line* l : {&upper, &lower})
-                {
-                    if (!l->Level)
-                    {
-                        Bounds(*l, top, centreY, a.y, c.y, shortBound);
-                        for (std::size_t k = 0; k < 4; ++k)
-                        {
-                            first[k] = std::max(first[k], shortBound[k]);
-                        }
-                    }
-                }
-            }
+            Bounds(*side, top, centreY, a.y, c.y, shortSide);
         }
         else
         {
-            Bounds(longLine, top, centreY, a.y, c.y, first);
-            if (side != nullptr)
+            // The middle corner's row: the tighter of both short edges' bounds.
+            shortSide.fill(middleOnLeft ? _clipLeft : _clipRight);
+            std::array<int, 4> bound;
+            for (const Line* l : {&upper, &lower})
             {
-                Bounds(*side, top, centreY, a.y, c.y, end);
-            }
-            else
-            {
-                end.fill(_clipRight);
-                for (const Line* l : {&upper, &lower})
+                if (!l->Level)
                 {
-                    if (!l->Level)
+                    Bounds(*l, top, centreY, a.y, c.y, bound);
+                    for (std::size_t k = 0; k < 4; ++k)
                     {
-                        Bounds(*l, top, centreY, a.y, c.y, shortBound);
-                        for (std::size_t k = 0; k < 4; ++k)
-                        {
-                            end[k] = std::min(end[k], shortBound[k]);
-                        }
+                        shortSide[k] = middleOnLeft ? std::max(shortSide[k], bound[k])
+                                                    : std::min(shortSide[k], bound[k]);
                     }
                 }
             }
