@@ -84,6 +84,42 @@ TEST(RenderDeviceTest, TheOffScreenDeviceAndTheRendererRefuseWhatTheyCannotDrawW
     EXPECT_THROW(Engine::Render::Renderer(nullptr), Engine::ArgumentException);
 }
 
+// A command whose indices run past the list, name a vertex it lacks or are not whole triangles
+// draws nothing (our own fills read the vertices named), and the commands after it still draw.
+TEST(RenderDeviceTest, ACommandNamingWhatItsListLacksDrawsNothing)
+{
+    auto device = Engine::Render::CreateOffscreenDevice(64, 64);
+    const Engine::Render::Texture texture(1, 1, Testing::Filled(1, {250, 250, 0, 255}));
+    struct Case
+    {
+        const char* What;
+        const Engine::Render::Texture* Source;
+        void (*Break)(Engine::Render::DrawList&);
+    };
+    const Case cases[] = {
+        {"a vertex past the list", nullptr, [](Engine::Render::DrawList& list) { list.Indices[8] = 999; }},
+        {"a textured vertex past the list", &texture,
+         [](Engine::Render::DrawList& list) { list.Indices[8] = 999; }},
+        {"indices past the list's", nullptr,
+         [](Engine::Render::DrawList& list) { list.Commands[1].IndexCount = 60; }},
+        {"not whole triangles", &texture,
+         [](Engine::Render::DrawList& list) { list.Commands[1].IndexCount = 4; }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.What);
+        Engine::Render::DrawList list;
+        Testing::AddRect(list, {0.0f, 0.0f, 32.0f, 32.0f}, {200, 30, 20, 255});
+        Testing::AddRect(list, {32.0f, 0.0f, 32.0f, 32.0f}, {20, 200, 30, 255}, test.Source); // broken
+        Testing::AddRect(list, {0.0f, 32.0f, 64.0f, 32.0f}, {20, 30, 200, 255});
+        test.Break(list);
+        Testing::DrawFrame(*device, list);
+        EXPECT_EQ(device->ReadPixel(10, 10), glm::u8vec4(200, 30, 20, 255));
+        EXPECT_EQ(device->ReadPixel(50, 50), glm::u8vec4(20, 30, 200, 255));
+        EXPECT_EQ(device->ReadPixel(50, 10), Testing::Background());
+    }
+}
+
 } // namespace
 
 namespace

@@ -302,6 +302,23 @@ const SdlDevice::Slot* SdlDevice::TextureOf(const DrawCommand& command)
     return Live(handle);
 }
 
+namespace
+{
+// Whether the command's indices lie within the list, make whole triangles and name only
+// vertices the list has: a command that does not draws nothing (our own fills read the vertices
+// its indices name).
+bool NamesOnlyWhatTheListHas(const DrawList& list, const DrawCommand& command)
+{
+    if (command.IndexCount % 3 != 0 ||
+        static_cast<std::size_t>(command.FirstIndex) + command.IndexCount > list.Indices.size())
+    {
+        return false;
+    }
+    const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
+    return *std::max_element(indices, indices + command.IndexCount) < list.Vertices.size();
+}
+} // namespace
+
 void SdlDevice::Draw(const DrawList& list)
 {
     static_assert(sizeof(glm::u8vec4) == sizeof(SDL_Color));
@@ -312,7 +329,7 @@ void SdlDevice::Draw(const DrawList& list)
     bool clipped = false;
     for (const DrawCommand& command : list.Commands)
     {
-        if (command.IndexCount == 0)
+        if (command.IndexCount == 0 || !NamesOnlyWhatTheListHas(list, command))
         {
             continue;
         }
@@ -353,16 +370,8 @@ void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, c
     // whole list (the world's thousands of vertices) for each sprite, that check alone took a
     // sixth of a busy frame. So it gets only the vertices the command's triangles use, with the
     // indices counted from the first of them.
-    if (static_cast<std::size_t>(command.FirstIndex) + command.IndexCount > list.Indices.size())
-    {
-        return;
-    }
     const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
     const auto [lowest, highest] = std::minmax_element(indices, indices + command.IndexCount);
-    if (*highest >= list.Vertices.size())
-    {
-        return; // as SDL refuses an index past the vertices
-    }
     const std::uint32_t base = *lowest;
     _rebased.resize(command.IndexCount);
     glm::vec2 low(std::numeric_limits<float>::max());
