@@ -71,9 +71,10 @@ public:
     // Each builder appends to the mesh, so several shapes can share one.
     // An axis-aligned box of `size` centred on `center`.
     void AddBox(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color);
-    // A cylinder along local y, `height` tall, centred on `center`, with capped ends.
+    // A cylinder along local y, `height` tall, centred on `center`, with capped ends unless
+    // `capped` is false (a tube).
     void AddCylinder(const glm::vec3& center, float radius, float height, int segments,
-                     const glm::vec4& color);
+                     const glm::vec4& color, bool capped = true);
     // A UV sphere; `segments` around, half as many rings.
     void AddSphere(const glm::vec3& center, float radius, int segments, const glm::vec4& color);
     // A flat rectangle in the local x-z plane facing +y.

@@ -67,6 +67,12 @@ void ShapeRenderer::SetColor(const glm::vec4& color)
     _meshDirty = true;
 }
 
+void ShapeRenderer::SetCapped(bool capped)
+{
+    _capped = capped;
+    _meshDirty = true;
+}
+
 void ShapeRenderer::SetStripeColor(const glm::vec4& color)
 {
     _stripeColor = color;
@@ -134,7 +140,7 @@ void ShapeRenderer::BuildMesh()
         _mesh.AddBox(_center, _size, _color);
         break;
     case ShapeKind::Cylinder:
-        _mesh.AddCylinder(_center, _size.x * 0.5f, _size.y, _segments, _color);
+        _mesh.AddCylinder(_center, _size.x * 0.5f, _size.y, _segments, _color, _capped);
         break;
     case ShapeKind::Sphere:
         _mesh.AddSphere(_center, _size.x * 0.5f, _segments, _color);
@@ -159,6 +165,7 @@ void ShapeRenderer::Reflect(FieldReader& reader)
         .Field("color", _color)
         .Field("stripeColor", _stripeColor)
         .Field("segments", _segments)
+        .Field("capped", _capped)
         .Field("renderQueue", _renderQueue)
         .Field("spline", _spline)
         .Field("beltWidth", _beltWidth)

@@ -52,6 +52,10 @@ public:
     // Belt: the colour of every other band.
     const glm::vec4& StripeColor() const { return _stripeColor; }
     void SetStripeColor(const glm::vec4& color);
+    // Cylinder: whether its ends are closed (default). A band around another shape has none:
+    // its ends would lie inside what it goes around, where no order of their faces is right.
+    bool Capped() const { return _capped; }
+    void SetCapped(bool capped);
     // Lower queues are drawn before higher ones, whatever their depths: a large flat surface
     // (a counter top) in a low queue never paints over what stands on it. Default 0.
     int RenderQueue() const { return _renderQueue; }
@@ -100,6 +104,7 @@ private:
     glm::vec4 _color{1.0f};
     glm::vec4 _stripeColor{0.8f, 0.8f, 0.8f, 1.0f};
     int _segments = 16;
+    bool _capped = true;
     int _renderQueue = 0;
     Ref<Spline::Spline> _spline;
     float _beltWidth = 0.6f;

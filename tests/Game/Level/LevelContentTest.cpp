@@ -7,6 +7,7 @@
 #include "Engine/Analytics/RecordingAnalyticsSink.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/ShapeRenderer.h"
 #include "Engine/Spline/Spline.h"
 #include "Engine/UI/Image.h"
 #include "Game/CoffeeSystem/Scripts/CoffeePathConnectionZone.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -423,6 +425,50 @@ TEST_P(LevelPictureTest, BeltsZonesAndTheCounterShowWhereTheCameraPutsThem)
         ++cupsSeen;
     }
     EXPECT_GT(cupsSeen, 0) << "five seconds in, cups are on the belts";
+    // A bin's red band reads as one clean ring on its side facing the camera: red all the way up
+    // it, and none of it above or below (no face of the band or of the bin poking through).
+    const glm::vec3 eye = Engine::Camera::Main()->GetTransform().Position();
+    const auto red = [](glm::u8vec4 c) { return c.r > c.g + 60 && c.r > c.b + 60; };
+    for (Engine::Render::ShapeRenderer* band : Engine::Render::ShapeRenderer::Enabled())
+    {
+        if (band->GetObject().Name() != "Band")
+        {
+            continue;
+        }
+        const glm::mat4& toWorld = band->GetTransform().LocalToWorldMatrix();
+        const float radius = band->Size().x * 0.5f;
+        const float half = band->Size().y * 0.5f;
+        int facing = 0;
+        for (int step = 0; step < 48; ++step)
+        {
+            const float azimuth = 2.0f * 3.14159265f * static_cast<float>(step) / 48.0f;
+            const glm::vec3 out(std::cos(azimuth), 0.0f, std::sin(azimuth));
+            const auto at = [&](float up) {
+                return glm::vec3(toWorld *
+                                 glm::vec4(band->Center() + out * radius + glm::vec3(0.0f, up, 0.0f), 1.0f));
+            };
+            const glm::vec3 side = at(0.0f);
+            const glm::vec3 normal = glm::normalize(glm::vec3(toWorld * glm::vec4(out, 0.0f)));
+            if (glm::dot(normal, glm::normalize(eye - side)) < 0.5f)
+            {
+                continue; // turned away, or seen too edge on to tell
+            }
+            ++facing;
+            for (const float up : {-0.5f * half, 0.0f, 0.5f * half})
+            {
+                const glm::u8vec4 colour = pixel(at(up));
+                EXPECT_TRUE(red(colour)) << "in the band at " << step << ": " << int(colour.r) << ","
+                                         << int(colour.g) << "," << int(colour.b);
+            }
+            for (const float beyond : {half + 0.06f, -half - 0.06f})
+            {
+                const glm::u8vec4 colour = pixel(at(beyond));
+                EXPECT_FALSE(red(colour)) << "beyond the band at " << step << ": " << int(colour.r) << ","
+                                          << int(colour.g) << "," << int(colour.b);
+            }
+        }
+        EXPECT_GT(facing, 5) << "a band's side faces the camera";
+    }
     if (const char* folder = std::getenv("LATTE_LEVEL_SHOTS"))
     {
         renderer->SavePng(std::filesystem::path(folder) / (GetParam() + ".png"));
