@@ -96,7 +96,7 @@ void Mesh::AddBox(const glm::vec3& center, const glm::vec3& size, const glm::vec
 }
 
 void Mesh::AddCylinder(const glm::vec3& center, float radius, float height, int segments,
-                       const glm::vec4& color, bool capped)
+                       const glm::vec4& color, bool capped, float openingRadius)
 {
     _closedCenter = &center;
     segments = std::max(segments, 3);
@@ -110,7 +110,13 @@ void Mesh::AddCylinder(const glm::vec3& center, float radius, float height, int 
         const glm::vec3 r0{std::cos(a0) * radius, 0.0f, std::sin(a0) * radius};
         const glm::vec3 r1{std::cos(a1) * radius, 0.0f, std::sin(a1) * radius};
         AddFace(bottom + r0, top + r0, top + r1, bottom + r1, color);
-        if (capped)
+        if (capped && openingRadius > 0.0f && openingRadius < radius)
+        {
+            const float inner = openingRadius / radius;
+            AddFace(top + r0 * inner, top + r0, top + r1, top + r1 * inner, color);
+            AddTriangle(bottom, bottom + r0, bottom + r1, color);
+        }
+        else if (capped)
         {
             AddTriangle(top, top + r1, top + r0, color);
             AddTriangle(bottom, bottom + r0, bottom + r1, color);

@@ -72,9 +72,9 @@ public:
     // An axis-aligned box of `size` centred on `center`.
     void AddBox(const glm::vec3& center, const glm::vec3& size, const glm::vec4& color);
     // A cylinder along local y, `height` tall, centred on `center`, with capped ends unless
-    // `capped` is false (a tube).
+    // `capped` is false (a tube); a top cap with a round opening of `openingRadius` (> 0) is a ring.
     void AddCylinder(const glm::vec3& center, float radius, float height, int segments,
-                     const glm::vec4& color, bool capped = true);
+                     const glm::vec4& color, bool capped = true, float openingRadius = 0.0f);
     // A UV sphere; `segments` around, half as many rings.
     void AddSphere(const glm::vec3& center, float radius, int segments, const glm::vec4& color);
     // A flat rectangle in the local x-z plane facing +y.

@@ -73,6 +73,12 @@ void ShapeRenderer::SetCapped(bool capped)
     _meshDirty = true;
 }
 
+void ShapeRenderer::SetOpening(float diameter)
+{
+    _opening = std::clamp(diameter, 0.0f, _size.x * 0.99f);
+    _meshDirty = true;
+}
+
 void ShapeRenderer::SetStripeColor(const glm::vec4& color)
 {
     _stripeColor = color;
@@ -140,7 +146,7 @@ void ShapeRenderer::BuildMesh()
         _mesh.AddBox(_center, _size, _color);
         break;
     case ShapeKind::Cylinder:
-        _mesh.AddCylinder(_center, _size.x * 0.5f, _size.y, _segments, _color, _capped);
+        _mesh.AddCylinder(_center, _size.x * 0.5f, _size.y, _segments, _color, _capped, _opening * 0.5f);
         break;
     case ShapeKind::Sphere:
         _mesh.AddSphere(_center, _size.x * 0.5f, _segments, _color);
@@ -166,6 +172,7 @@ void ShapeRenderer::Reflect(FieldReader& reader)
         .Field("stripeColor", _stripeColor)
         .Field("segments", _segments)
         .Field("capped", _capped)
+        .Field("opening", _opening)
         .Field("renderQueue", _renderQueue)
         .Field("spline", _spline)
         .Field("beltWidth", _beltWidth)
@@ -175,6 +182,10 @@ void ShapeRenderer::Reflect(FieldReader& reader)
     if (_segments < 3 || _segments > 128)
     {
         reader.Fail("ShapeRenderer segments must lie between 3 and 128");
+    }
+    if (!(_opening >= 0.0f) || !(_opening < _size.x))
+    {
+        reader.Fail("ShapeRenderer opening must lie between 0 and the diameter (size x)");
     }
     if (!(_beltStep > 0.0f) || !(_beltWidth > 0.0f) || _beltThickness < 0.0f)
     {

@@ -56,6 +56,10 @@ public:
     // its ends would lie inside what it goes around, where no order of their faces is right.
     bool Capped() const { return _capped; }
     void SetCapped(bool capped);
+    // Cylinder: the diameter of a round opening in its top cap (0, the default: none), so that a
+    // disc set into it (a bin's dark mouth) lies beside the cap, not on it.
+    float Opening() const { return _opening; }
+    void SetOpening(float diameter);
     // Lower queues are drawn before higher ones, whatever their depths: a large flat surface
     // (a counter top) in a low queue never paints over what stands on it. Default 0.
     int RenderQueue() const { return _renderQueue; }
@@ -105,6 +109,7 @@ private:
     glm::vec4 _stripeColor{0.8f, 0.8f, 0.8f, 1.0f};
     int _segments = 16;
     bool _capped = true;
+    float _opening = 0.0f;
     int _renderQueue = 0;
     Ref<Spline::Spline> _spline;
     float _beltWidth = 0.6f;

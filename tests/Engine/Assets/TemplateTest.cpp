@@ -432,6 +432,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadComponent{"TinyBeltStep",
                      R"({"components": [{"type": "ShapeRenderer", "shape": "Belt", "beltStep": 0.001}]})",
                      "/components/0/beltStep", "must be at least 0.05, got 0.001"},
+        BadComponent{
+            "OpeningWiderThanTheCylinder",
+            R"({"components": [{"type": "ShapeRenderer", "shape": "Cylinder", "size": [1, 1, 1], "opening": 1.5}]})",
+            "/components/0", "opening must lie between 0 and the diameter"},
         BadComponent{"NegativeFontSize", R"({"components": [{"type": "Text", "fontSize": -3}]})",
                      "/components/0/fontSize", "must be between 1 and 512, got -3"},
         BadComponent{"HugeFontSize", R"({"components": [{"type": "Text", "fontSize": 2147483647}]})",

@@ -469,6 +469,29 @@ TEST_P(LevelPictureTest, BeltsZonesAndTheCounterShowWhereTheCameraPutsThem)
         }
         EXPECT_GT(facing, 5) << "a band's side faces the camera";
     }
+    // And its mouth is dark all over: no face of the rim's top shows in it.
+    for (Engine::Render::ShapeRenderer* mouth : Engine::Render::ShapeRenderer::Enabled())
+    {
+        if (mouth->GetObject().Name() != "Hole")
+        {
+            continue;
+        }
+        const glm::mat4& toWorld = mouth->GetTransform().LocalToWorldMatrix();
+        const glm::vec3 top = mouth->Center() + glm::vec3(0.0f, mouth->Size().y * 0.5f, 0.0f);
+        for (int step = 0; step < 16; ++step)
+        {
+            const float azimuth = 2.0f * 3.14159265f * static_cast<float>(step) / 16.0f;
+            for (const float reach : {0.2f, 0.5f, 0.8f})
+            {
+                const glm::vec3 out =
+                    glm::vec3(std::cos(azimuth), 0.0f, std::sin(azimuth)) * (reach * mouth->Size().x * 0.5f);
+                const glm::u8vec4 colour = pixel(glm::vec3(toWorld * glm::vec4(top + out, 1.0f)));
+                EXPECT_LT(std::max({colour.r, colour.g, colour.b}), 50)
+                    << "in the mouth at " << step << ", " << reach << ": " << int(colour.r) << ","
+                    << int(colour.g) << "," << int(colour.b);
+            }
+        }
+    }
     if (const char* folder = std::getenv("LATTE_LEVEL_SHOTS"))
     {
         renderer->SavePng(std::filesystem::path(folder) / (GetParam() + ".png"));
