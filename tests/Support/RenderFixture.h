@@ -7,9 +7,11 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/ShapeRenderer.h"
+#include "Engine/Spline/Spline.h"
 #include "Support/EngineFixture.h"
 
 #include <memory>
+#include <vector>
 
 namespace Testing
 {
@@ -50,6 +52,26 @@ protected:
         shape.SetSize(size);
         shape.SetColor(color);
         return shape;
+    }
+
+    // A belt `width` wide (0.05 thick) banded every `step`, along a spline through `points`, on an
+    // object of its own.
+    Engine::Render::ShapeRenderer& AddBelt(const char* name, const std::vector<glm::vec3>& points,
+                                           float width, float step)
+    {
+        Engine::Object& path = Engine::Object::Create(name);
+        auto& spline = path.AddComponent<Engine::Spline::Spline>();
+        std::vector<Engine::Spline::SplineWaypoint> waypoints;
+        for (const glm::vec3& point : points)
+        {
+            Engine::Spline::SplineWaypoint waypoint;
+            waypoint.Position = point;
+            waypoints.push_back(waypoint);
+        }
+        spline.SetWaypoints(waypoints);
+        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+        belt.SetBelt(&spline, width, 0.05f, step);
+        return belt;
     }
 
     // The drawn pixel at a screen point (origin bottom-left, as WorldToScreenPoint gives).

@@ -22,6 +22,9 @@ Renderer::Renderer(std::unique_ptr<RenderDevice> device) : _device(std::move(dev
         throw ArgumentException("a renderer needs a device");
     }
     _sources.reserve(16);
+    // Only a device that fills the triangles itself smooths edges by its samples and needs the
+    // edges inside shapes; a GPU multisamples.
+    _world.SetMarksInnerEdges(_device->DrawsInMemory());
 }
 
 Renderer::~Renderer() = default;
@@ -90,7 +93,6 @@ void Renderer::RenderFrame()
     if (camera != nullptr)
     {
         view.WorldToClip = camera->WorldToClipMatrix();
-        _world.SetMarksInnerEdges(_device->DrawsInMemory());
         _world.Build(*camera, width, height, _list);
         _device->Draw(_list);
     }

@@ -52,7 +52,7 @@ public:
     void SetSmoothEdges(bool smooth) { _smoothEdges = smooth; }
     // Whether the edges inside shapes are looked for, to be drawn hard: only a device that fills
     // the triangles itself (in memory) smooths edges by its samples and uses them; a GPU
-    // multisamples what it is given. The renderer sets it from its device; on by default.
+    // multisamples what it is given. The renderer sets it for its device; on by default.
     bool MarksInnerEdges() const { return _marksInnerEdges; }
     void SetMarksInnerEdges(bool mark) { _marksInnerEdges = mark; }
 

@@ -6,7 +6,6 @@
 #include "Engine/Physics/Physics.h"
 #include "Engine/Render/CanvasDrawSource.h"
 #include "Engine/Render/Texture.h"
-#include "Engine/Spline/Spline.h"
 #include "Support/AllocationCounter.h"
 #include "Support/RenderFixture.h"
 
@@ -109,16 +108,7 @@ protected:
     // A belt 1 unit wide, banded every 0.5, on a spline running 6 units across the view at depth 8.
     Engine::Render::ShapeRenderer& StraightBelt()
     {
-        Object& path = Object::Create("Path");
-        auto& spline = path.AddComponent<Engine::Spline::Spline>();
-        Engine::Spline::SplineWaypoint start;
-        start.Position = {-3.0f, -2.0f, 8.0f};
-        Engine::Spline::SplineWaypoint end;
-        end.Position = {3.0f, -2.0f, 8.0f};
-        spline.SetWaypoints({start, end});
-        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
-        belt.SetBelt(&spline, 1.0f, 0.05f, 0.5f);
-        return belt;
+        return AddBelt("Path", {{-3.0f, -2.0f, 8.0f}, {3.0f, -2.0f, 8.0f}}, 1.0f, 0.5f);
     }
 };
 
@@ -490,18 +480,11 @@ TEST_F(RendererTest, AFlatLayerLyingOnAnotherCoversItWhole)
 // after frame while both belts' stripes run: no pixel there ever shows the belt underneath.
 TEST_F(RendererTest, AJunctionOfRunningBeltsShowsOneBeltOnTopInEveryFrame)
 {
-    const auto addBelt = [](const char* name, glm::vec3 from, glm::vec3 to, glm::vec4 color, glm::vec4 stripe)
+    const auto addBelt =
+        [this](const char* name, glm::vec3 from, glm::vec3 to, glm::vec4 color, glm::vec4 stripe)
     {
-        Object& path = Object::Create(name);
-        auto& spline = path.AddComponent<Engine::Spline::Spline>();
-        Engine::Spline::SplineWaypoint start;
-        start.Position = from;
-        Engine::Spline::SplineWaypoint end;
-        end.Position = to;
-        spline.SetWaypoints({start, end});
-        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
+        auto& belt = AddBelt(name, {from, to}, 1.0f, 0.3f);
         belt.SetColor(color);
-        belt.SetBelt(&spline, 1.0f, 0.05f, 0.3f);
         belt.SetRenderQueue(-2);
         belt.SetStripeColor(stripe);
         belt.SetStripeSpeed(1.6f);
@@ -543,20 +526,9 @@ TEST_F(RendererTest, AJunctionOfRunningBeltsShowsOneBeltOnTopInEveryFrame)
 // so the picture there is the same whichever of them is drawn on top.
 TEST_F(RendererTest, MergedBeltsReadAsOneBeltAtTheJunctionAndAlongTheirSharedStretchInEveryFrame)
 {
-    const auto addBelt = [](const char* name, std::vector<glm::vec3> points)
+    const auto addBelt = [this](const char* name, const std::vector<glm::vec3>& points)
     {
-        Object& path = Object::Create(name);
-        auto& spline = path.AddComponent<Engine::Spline::Spline>();
-        std::vector<Engine::Spline::SplineWaypoint> waypoints;
-        for (const glm::vec3& point : points)
-        {
-            Engine::Spline::SplineWaypoint waypoint;
-            waypoint.Position = point;
-            waypoints.push_back(waypoint);
-        }
-        spline.SetWaypoints(waypoints);
-        auto& belt = path.AddComponent<Engine::Render::ShapeRenderer>();
-        belt.SetBelt(&spline, 0.7f, 0.05f, 0.3f);
+        auto& belt = AddBelt(name, points, 0.7f, 0.3f);
         belt.SetColor({0.18f, 0.18f, 0.2f, 1.0f});
         belt.SetStripeColor({0.6f, 0.6f, 0.65f, 1.0f});
         belt.SetRenderQueue(-2);

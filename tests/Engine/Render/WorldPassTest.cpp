@@ -3,7 +3,6 @@
 // a pass kept from frame to frame hands the renderer exactly what a pass new to the scene does.
 #include "Engine/Render/WorldPass.h"
 
-#include "Engine/Spline/Spline.h"
 #include "Support/RenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,17 +69,8 @@ protected:
         Child = &AddBox({-1.5f, 0.5f, 9.0f}, {0.2f, 0.8f, 0.3f, 1.0f}, glm::vec3(0.8f));
         Child->GetTransform().SetParent(&parent.GetTransform());
         // A banded belt across the view below them, a quad (two-sided) standing behind.
-        Object& path = Object::Create("Path");
-        auto& spline = path.AddComponent<Engine::Spline::Spline>();
-        Engine::Spline::SplineWaypoint start;
-        start.Position = {-3.0f, -2.0f, 8.0f};
-        Engine::Spline::SplineWaypoint middle;
-        middle.Position = {0.0f, -2.2f, 10.0f};
-        Engine::Spline::SplineWaypoint end;
-        end.Position = {3.0f, -2.0f, 8.0f};
-        spline.SetWaypoints({start, middle, end});
-        Belt = &path.AddComponent<Engine::Render::ShapeRenderer>();
-        Belt->SetBelt(&spline, 1.0f, 0.05f, 0.5f);
+        Belt =
+            &AddBelt("Path", {{-3.0f, -2.0f, 8.0f}, {0.0f, -2.2f, 10.0f}, {3.0f, -2.0f, 8.0f}}, 1.0f, 0.5f);
         Belt->SetColor({0.3f, 0.3f, 0.3f, 1.0f});
         Belt->SetStripeColor({0.6f, 0.6f, 0.6f, 1.0f});
         Belt->SetRenderQueue(-1);

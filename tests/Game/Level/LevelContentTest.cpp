@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -441,7 +442,7 @@ TEST_P(LevelPictureTest, BeltsZonesAndTheCounterShowWhereTheCameraPutsThem)
         int facing = 0;
         for (int step = 0; step < 48; ++step)
         {
-            const float azimuth = 2.0f * 3.14159265f * static_cast<float>(step) / 48.0f;
+            const float azimuth = 2.0f * std::numbers::pi_v<float> * static_cast<float>(step) / 48.0f;
             const glm::vec3 out(std::cos(azimuth), 0.0f, std::sin(azimuth));
             const auto at = [&](float up) {
                 return glm::vec3(toWorld *
@@ -480,7 +481,7 @@ TEST_P(LevelPictureTest, BeltsZonesAndTheCounterShowWhereTheCameraPutsThem)
         const glm::vec3 top = mouth->Center() + glm::vec3(0.0f, mouth->Size().y * 0.5f, 0.0f);
         for (int step = 0; step < 16; ++step)
         {
-            const float azimuth = 2.0f * 3.14159265f * static_cast<float>(step) / 16.0f;
+            const float azimuth = 2.0f * std::numbers::pi_v<float> * static_cast<float>(step) / 16.0f;
             for (const float reach : {0.2f, 0.5f, 0.8f})
             {
                 const glm::vec3 out =

@@ -304,6 +304,15 @@ const SdlDevice::Slot* SdlDevice::TextureOf(const DrawCommand& command)
 
 namespace
 {
+// A command's clip rectangle in whole pixels, as SDL clips by it; the whole width x height target
+// when it has none.
+SDL_Rect ClipRect(const glm::vec4& clip, int width, int height)
+{
+    return clip.z >= 0.0f ? SDL_Rect{static_cast<int>(clip.x), static_cast<int>(clip.y),
+                                     static_cast<int>(clip.z), static_cast<int>(clip.w)}
+                          : SDL_Rect{0, 0, width, height};
+}
+
 // Whether the command's indices lie within the list, make whole triangles and name only
 // vertices the list has: a command that does not draws nothing (our own fills read the vertices
 // its indices name).
@@ -341,8 +350,7 @@ void SdlDevice::Draw(const DrawList& list)
         }
         if (command.Clip.z >= 0.0f)
         {
-            const SDL_Rect rect{static_cast<int>(command.Clip.x), static_cast<int>(command.Clip.y),
-                                static_cast<int>(command.Clip.z), static_cast<int>(command.Clip.w)};
+            const SDL_Rect rect = ClipRect(command.Clip, Width(), Height());
             SDL_RenderSetClipRect(_renderer, &rect);
             clipped = true;
         }
@@ -384,10 +392,9 @@ void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, c
     }
     // A sprite wholly off the frame or its clip, or seen edge on, covers no pixel: SDL would
     // still set each of its triangles up.
-    const glm::vec4 area = command.Clip.z >= 0.0f ? command.Clip
-                                                  : glm::vec4(0.0f, 0.0f, static_cast<float>(Width()),
-                                                              static_cast<float>(Height()));
-    if (high.x <= area.x || high.y <= area.y || low.x >= area.x + area.z || low.y >= area.y + area.w ||
+    const SDL_Rect area = ClipRect(command.Clip, Width(), Height());
+    if (high.x <= static_cast<float>(area.x) || high.y <= static_cast<float>(area.y) ||
+        low.x >= static_cast<float>(area.x + area.w) || low.y >= static_cast<float>(area.y + area.h) ||
         !(high.x > low.x && high.y > low.y))
     {
         return;
@@ -420,10 +427,7 @@ bool SdlDevice::BlendTextured(SDL_Surface& target, const DrawList& list, const s
         }
     }
     SDL_RenderFlush(_renderer); // what SDL was given before lands first
-    const SDL_Rect area = command.Clip.z >= 0.0f
-                              ? SDL_Rect{static_cast<int>(command.Clip.x), static_cast<int>(command.Clip.y),
-                                         static_cast<int>(command.Clip.z), static_cast<int>(command.Clip.w)}
-                              : SDL_Rect{0, 0, target.w, target.h};
+    const SDL_Rect area = ClipRect(command.Clip, target.w, target.h);
     const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
     const Texels texels{texture.Pixels.data(), texture.Width, texture.Height};
     for (std::uint32_t i = 0; i < command.IndexCount; i += 3)
@@ -505,10 +509,7 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
 {
     // SDL queues its draws; what it was given before this run must land first.
     SDL_RenderFlush(_renderer);
-    const SDL_Rect whole{0, 0, target.w, target.h};
-    const SDL_Rect area = clip.z >= 0.0f ? SDL_Rect{static_cast<int>(clip.x), static_cast<int>(clip.y),
-                                                    static_cast<int>(clip.z), static_cast<int>(clip.w)}
-                                         : whole;
+    const SDL_Rect area = ClipRect(clip, target.w, target.h);
     const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
     const Vertex* vertices = list.Vertices.data();
     const auto firstTriangle = static_cast<std::size_t>(indices - list.Indices.data()) / 3;

@@ -108,6 +108,45 @@ inline void Bounds(const Line& l, float top, float centreY, float firstY, float 
     }
 #endif
 }
+
+// `clip` within the surface, as columns and rows from first to end.
+struct PixelArea
+{
+    int Left;
+    int Top;
+    int Right;
+    int Bottom;
+};
+PixelArea Within(const SDL_Surface& surface, const SDL_Rect& clip)
+{
+    return {std::max(clip.x, 0), std::max(clip.y, 0), std::min(clip.x + clip.w, surface.w),
+            std::min(clip.y + clip.h, surface.h)};
+}
+
+// Calls span(row, first, end, y) for each row of the triangle of sorted corners a, b, c within
+// `area`: the columns [first, end) whose centres it covers and the row's centre y. A centre is in
+// when it lies in [left, right) and [a.y, c.y), so two triangles sharing an edge never both
+// cover a pixel nor leave a gap.
+template <class Span>
+void ForEachSpan(const PixelArea& area, glm::vec2 a, glm::vec2 b, glm::vec2 c, bool middleOnLeft, Span span)
+{
+    const int firstRow = std::max(area.Top, CeilToInt(a.y - 0.5f));
+    const int endRow = std::min(area.Bottom, CeilToInt(c.y - 0.5f));
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        const float y = static_cast<float>(row) + 0.5f;
+        const float longX = CrossingAt(a, c, y);
+        const float shortX = y < b.y ? CrossingAt(a, b, y) : CrossingAt(b, c, y);
+        const float left = middleOnLeft ? shortX : longX;
+        const float right = middleOnLeft ? longX : shortX;
+        const int first = std::max(area.Left, CeilToInt(left - 0.5f));
+        const int end = std::min(area.Right, CeilToInt(right - 0.5f));
+        if (first < end)
+        {
+            span(row, first, end, y);
+        }
+    }
+}
 } // namespace
 
 void SampleBuffer::Begin(SDL_Surface& surface, const SDL_Rect& clip)
@@ -117,10 +156,11 @@ void SampleBuffer::Begin(SDL_Surface& surface, const SDL_Rect& clip)
         Resolve();
     }
     _surface = &surface;
-    _clipLeft = std::max(clip.x, 0);
-    _clipTop = std::max(clip.y, 0);
-    _clipRight = std::min(clip.x + clip.w, surface.w);
-    _clipBottom = std::min(clip.y + clip.h, surface.h);
+    const PixelArea area = Within(surface, clip);
+    _clipLeft = area.Left;
+    _clipTop = area.Top;
+    _clipRight = area.Right;
+    _clipBottom = area.Bottom;
     const auto pixels = static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h);
     if (_width != surface.w || _state.size() != pixels)
     {
@@ -401,30 +441,14 @@ void FillTriangle(SDL_Surface& surface, const SDL_Rect& clip, glm::vec2 a, glm::
         return;
     }
 
-    const int clipLeft = std::max(clip.x, 0);
-    const int clipTop = std::max(clip.y, 0);
-    const int clipRight = std::min(clip.x + clip.w, surface.w);
-    const int clipBottom = std::min(clip.y + clip.h, surface.h);
-    // Rows whose centre y + 0.5 lies in [a.y, c.y): the top row in, the bottom one out.
-    const int firstRow = std::max(clipTop, CeilToInt(a.y - 0.5f));
-    const int endRow = std::min(clipBottom, CeilToInt(c.y - 0.5f));
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
-    for (int row = firstRow; row < endRow; ++row)
-    {
-        const float y = static_cast<float>(row) + 0.5f;
-        const float longX = CrossingAt(a, c, y);
-        const float shortX = y < b.y ? CrossingAt(a, b, y) : CrossingAt(b, c, y);
-        const float left = middleOnLeft ? shortX : longX;
-        const float right = middleOnLeft ? longX : shortX;
-        // Columns whose centre x + 0.5 lies in [left, right).
-        const int first = std::max(clipLeft, CeilToInt(left - 0.5f));
-        const int end = std::min(clipRight, CeilToInt(right - 0.5f));
-        if (first < end)
-        {
-            auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);
-            std::fill(line + first, line + end, pixel);
-        }
-    }
+    ForEachSpan(Within(surface, clip), a, b, c, middleOnLeft,
+                [&](int row, int first, int end, float)
+                {
+                    auto* line =
+                        reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);
+                    std::fill(line + first, line + end, pixel);
+                });
 }
 
 void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Vertex& a, const Vertex& b,
@@ -458,29 +482,12 @@ void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Ver
     }
     const SDL_PixelFormat& format = *surface.format;
     const Uint32 alphaMask = format.Amask;
-    const int clipLeft = std::max(clip.x, 0);
-    const int clipTop = std::max(clip.y, 0);
-    const int clipRight = std::min(clip.x + clip.w, surface.w);
-    const int clipBottom = std::min(clip.y + clip.h, surface.h);
-    const int firstRow = std::max(clipTop, CeilToInt(top.y - 0.5f));
-    const int endRow = std::min(clipBottom, CeilToInt(bottom.y - 0.5f));
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
     const int maxX = texels.Width - 1;
     const int maxY = texels.Height - 1;
     const bool white = tint == glm::u8vec4(255); // the texels as they are
-    for (int row = firstRow; row < endRow; ++row)
+    const auto blendRow = [&](int row, int first, int end, float y)
     {
-        const float y = static_cast<float>(row) + 0.5f;
-        const float longX = CrossingAt(top, bottom, y);
-        const float shortX = y < middle.y ? CrossingAt(top, middle, y) : CrossingAt(middle, bottom, y);
-        const float left = middleOnLeft ? shortX : longX;
-        const float right = middleOnLeft ? longX : shortX;
-        const int first = std::max(clipLeft, CeilToInt(left - 0.5f));
-        const int end = std::min(clipRight, CeilToInt(right - 0.5f));
-        if (first >= end)
-        {
-            continue;
-        }
         auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);
         const glm::vec2 texel =
             ta + perX * (static_cast<float>(first) + 0.5f - a.Position.x) + perY * (y - a.Position.y);
@@ -531,7 +538,8 @@ void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Ver
             };
             there = lanes(tinted & Low, there & Low) | (lanes((tinted >> 8) & Low, (there >> 8) & Low) << 8);
         }
-    }
+    };
+    ForEachSpan(Within(surface, clip), top, middle, bottom, middleOnLeft, blendRow);
 }
 
 } // namespace Engine::Render
