@@ -182,6 +182,7 @@ void LatteBusiestFrame(benchmark::State& state, const LevelSurvey& survey)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
+        renderer.Device().RedrawWhole(); // the same frame again: drawn whole, as the peers draw it
         renderer.RenderFrame();
     }
     RecordBusiestFrame(state, "LatteBusiestFrame",

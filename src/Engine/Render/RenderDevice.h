@@ -68,9 +68,13 @@ public:
     virtual std::string DriverName() const { return {}; }
 
     // A frame: begun with a clear to an opaque colour, drawn into, ended (shown on a window).
+    // What a frame shows is there once EndFrame returns: a device may draw its lists only then.
     virtual void BeginFrame(const glm::vec4& clearColor) = 0;
     virtual void Draw(const DrawList& list) = 0;
     virtual void EndFrame() = 0;
+    // A device that keeps its frame in memory draws each frame again only where it differs from
+    // the last; this has the next frame drawn whole (for benchmarks of a whole frame's cost).
+    virtual void RedrawWhole() {}
 
     // A texture of width x height straight-alpha RGBA8 pixels (row 0 at the top); a null handle
     // when the size or the pixel count is wrong or the device cannot make one.

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -146,6 +147,7 @@ TextureHandle SdlDevice::CreateTexture(int width, int height, std::span<const gl
     slot.Width = width;
     slot.Height = height;
     slot.Owner = nullptr;
+    slot.Serial = _nextSerial++;
     if (DrawsInMemory())
     {
         slot.Pixels.assign(pixels.begin(), pixels.end());
@@ -166,6 +168,7 @@ bool SdlDevice::UpdateTexture(TextureHandle texture, std::span<const glm::u8vec4
     {
         slot->Pixels.assign(pixels.begin(), pixels.end());
     }
+    slot->Serial = _nextSerial++;
     return SDL_UpdateTexture(slot->Native, nullptr, pixels.data(),
                              slot->Width * static_cast<int>(sizeof(glm::u8vec4))) == 0;
 }
@@ -328,6 +331,99 @@ bool NamesOnlyWhatTheListHas(const DrawList& list, const DrawCommand& command)
 }
 } // namespace
 
+namespace
+{
+// A vertex's bytes, folded into a signature.
+std::uint64_t WithVertex(std::uint64_t h, const Vertex& v)
+{
+    std::uint64_t position = 0;
+    std::uint64_t uv = 0;
+    std::uint32_t color = 0;
+    std::memcpy(&position, &v.Position, sizeof position);
+    std::memcpy(&uv, &v.Uv, sizeof uv);
+    std::memcpy(&color, &v.Color, sizeof color);
+    h = (h ^ position) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ uv) * 0xC2B2AE3D27D4EB4Full;
+    return (h ^ color) * 0x165667B19E3779F9ull;
+}
+
+// The clip SDL draws a command with: its own, or none.
+void RestoreClip(SDL_Renderer* renderer, const DrawCommand& command, int width, int height)
+{
+    if (command.Clip.z >= 0.0f)
+    {
+        const SDL_Rect rect = ClipRect(command.Clip, width, height);
+        SDL_RenderSetClipRect(renderer, &rect);
+    }
+    else
+    {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+}
+} // namespace
+
+void SdlDevice::Record(const DrawList& list, DrawList& record, FrameDamage& damage)
+{
+    const int width = Width();
+    const int height = Height();
+    const auto vertexBase = static_cast<std::uint32_t>(record.Vertices.size());
+    const bool marked = list.HardEdges.size() * 3 == list.Indices.size();
+    bool anyDrawn = false;
+    for (const DrawCommand& command : list.Commands)
+    {
+        if (command.IndexCount == 0 || !NamesOnlyWhatTheListHas(list, command))
+        {
+            continue;
+        }
+        DrawCommand recorded = command;
+        std::uint64_t key = FrameDamage::Mix(0, command.Smooth ? 2 : 1);
+        if (command.Source != nullptr || command.Handle)
+        {
+            const Slot* texture = TextureOf(command);
+            if (texture == nullptr)
+            {
+                continue; // a texture that could not be made, or a stale handle
+            }
+            recorded.Source = nullptr;
+            recorded.Handle = {static_cast<std::uint32_t>(texture - _slots.data()), texture->Generation};
+            key = FrameDamage::Mix(key, texture->Serial);
+        }
+        const SDL_Rect clip = ClipRect(command.Clip, width, height);
+        key = FrameDamage::Mix(key, static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip.x)) << 32 |
+                                        static_cast<std::uint32_t>(clip.y));
+        key = FrameDamage::Mix(key, static_cast<std::uint64_t>(static_cast<std::uint32_t>(clip.w)) << 32 |
+                                        static_cast<std::uint32_t>(clip.h));
+        recorded.FirstIndex = static_cast<std::uint32_t>(record.Indices.size());
+        const std::uint32_t* indices = list.Indices.data() + command.FirstIndex;
+        for (std::uint32_t i = 0; i < command.IndexCount; i += 3)
+        {
+            const Vertex& a = list.Vertices[indices[i]];
+            const Vertex& b = list.Vertices[indices[i + 1]];
+            const Vertex& c = list.Vertices[indices[i + 2]];
+            const std::uint8_t hard = marked ? list.HardEdges[command.FirstIndex / 3 + i / 3] : 0;
+            record.Indices.insert(record.Indices.end(), {indices[i] + vertexBase, indices[i + 1] + vertexBase,
+                                                         indices[i + 2] + vertexBase});
+            record.HardEdges.push_back(hard);
+            const std::uint64_t triangle = WithVertex(WithVertex(WithVertex(key ^ hard, a), b), c);
+            damage.Add(glm::min(glm::min(a.Position, b.Position), c.Position),
+                       glm::max(glm::max(a.Position, b.Position), c.Position), clip, triangle);
+        }
+        record.Commands.push_back(recorded);
+        anyDrawn = true;
+    }
+    if (anyDrawn)
+    {
+        record.Vertices.insert(record.Vertices.end(), list.Vertices.begin(), list.Vertices.end());
+    }
+}
+
+void SdlDevice::DrawDamaged(const DrawList& list, const FrameDamage& damage)
+{
+    _damage = damage.Whole() ? nullptr : &damage; // drawn whole, nothing is clipped to it
+    SdlDevice::Draw(list);
+    _damage = nullptr;
+}
+
 void SdlDevice::Draw(const DrawList& list)
 {
     static_assert(sizeof(glm::u8vec4) == sizeof(SDL_Color));
@@ -405,10 +501,28 @@ void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, c
         return;
     }
     const Vertex* vertices = list.Vertices.data() + base;
-    SDL_RenderGeometryRaw(_renderer, texture.Native, &vertices->Position.x, sizeof(Vertex),
-                          reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
-                          &vertices->Uv.x, sizeof(Vertex), static_cast<int>(*highest - base + 1),
-                          _rebased.data(), static_cast<int>(command.IndexCount), sizeof(std::uint32_t));
+    const auto geometry = [&]
+    {
+        SDL_RenderGeometryRaw(_renderer, texture.Native, &vertices->Position.x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                              &vertices->Uv.x, sizeof(Vertex), static_cast<int>(*highest - base + 1),
+                              _rebased.data(), static_cast<int>(command.IndexCount), sizeof(std::uint32_t));
+    };
+    if (_damage == nullptr)
+    {
+        geometry();
+        return;
+    }
+    if (SDL_Rect reach; _damage->Reach(low, high, area, reach))
+    {
+        _damage->ForEachDirty(reach,
+                              [&](const SDL_Rect& part)
+                              {
+                                  SDL_RenderSetClipRect(_renderer, &part);
+                                  geometry();
+                              });
+        RestoreClip(_renderer, command, Width(), Height());
+    }
 }
 
 // SDL's software renderer blends a textured triangle through its generic per-pixel blitter, which
@@ -433,8 +547,19 @@ bool SdlDevice::BlendTextured(SDL_Surface& target, const DrawList& list, const s
     for (std::uint32_t i = 0; i < command.IndexCount; i += 3)
     {
         const Vertex& a = vertices[indices[i]];
-        BlendTexturedTriangle(target, area, a, vertices[indices[i + 1]], vertices[indices[i + 2]], a.Color,
-                              texels);
+        const Vertex& b = vertices[indices[i + 1]];
+        const Vertex& c = vertices[indices[i + 2]];
+        if (_damage == nullptr)
+        {
+            BlendTexturedTriangle(target, area, a, b, c, a.Color, texels);
+        }
+        else if (SDL_Rect reach;
+                 _damage->Reach(glm::min(glm::min(a.Position, b.Position), c.Position),
+                                glm::max(glm::max(a.Position, b.Position), c.Position), area, reach))
+        {
+            _damage->ForEachDirty(reach, [&](const SDL_Rect& part)
+                                  { BlendTexturedTriangle(target, part, a, b, c, a.Color, texels); });
+        }
     }
     if (locked)
     {
@@ -479,11 +604,36 @@ void SdlDevice::DrawUntextured(const DrawList& list, const DrawCommand& command)
             return;
         }
         SDL_SetRenderDrawBlendMode(_renderer, run == Run::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometryRaw(_renderer, nullptr, &vertices->Position.x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
-                              &vertices->Uv.x, sizeof(Vertex), static_cast<int>(list.Vertices.size()),
-                              indices + static_cast<std::size_t>(first) * 3,
-                              static_cast<int>((end - first) * 3), sizeof(std::uint32_t));
+        const auto geometry = [&]
+        {
+            SDL_RenderGeometryRaw(_renderer, nullptr, &vertices->Position.x, sizeof(Vertex),
+                                  reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
+                                  &vertices->Uv.x, sizeof(Vertex), static_cast<int>(list.Vertices.size()),
+                                  indices + static_cast<std::size_t>(first) * 3,
+                                  static_cast<int>((end - first) * 3), sizeof(std::uint32_t));
+        };
+        if (_damage == nullptr)
+        {
+            geometry();
+            return;
+        }
+        glm::vec2 low(std::numeric_limits<float>::max());
+        glm::vec2 high(std::numeric_limits<float>::lowest());
+        for (std::size_t i = static_cast<std::size_t>(first) * 3; i < static_cast<std::size_t>(end) * 3; ++i)
+        {
+            low = glm::min(low, vertices[indices[i]].Position);
+            high = glm::max(high, vertices[indices[i]].Position);
+        }
+        if (SDL_Rect reach; _damage->Reach(low, high, ClipRect(command.Clip, Width(), Height()), reach))
+        {
+            _damage->ForEachDirty(reach,
+                                  [&](const SDL_Rect& part)
+                                  {
+                                      SDL_RenderSetClipRect(_renderer, &part);
+                                      geometry();
+                                  });
+            RestoreClip(_renderer, command, Width(), Height());
+        }
     };
     const std::uint32_t triangles = command.IndexCount / 3;
     std::uint32_t runStart = 0;
@@ -521,18 +671,32 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
     for (std::uint32_t triangle = first; triangle < end; ++triangle)
     {
         const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
+        const glm::vec2 a = vertices[corner[0]].Position;
+        const glm::vec2 b = vertices[corner[1]].Position;
+        const glm::vec2 c = vertices[corner[2]].Position;
         const glm::u8vec4 color = vertices[corner[0]].Color;
         const Uint32 pixel = SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a);
-        if (smooth)
+        const unsigned hard = marked ? list.HardEdges[firstTriangle + triangle] : 0u;
+        const auto fill = [&](const SDL_Rect& part)
         {
-            _samples.Fill(vertices[corner[0]].Position, vertices[corner[1]].Position,
-                          vertices[corner[2]].Position, pixel,
-                          marked ? list.HardEdges[firstTriangle + triangle] : 0u);
+            if (smooth)
+            {
+                _samples.SetClip(part);
+                _samples.Fill(a, b, c, pixel, hard);
+            }
+            else
+            {
+                FillTriangle(target, part, a, b, c, pixel);
+            }
+        };
+        if (_damage == nullptr)
+        {
+            fill(area);
         }
-        else
+        else if (SDL_Rect reach;
+                 _damage->Reach(glm::min(glm::min(a, b), c), glm::max(glm::max(a, b), c), area, reach))
         {
-            FillTriangle(target, area, vertices[corner[0]].Position, vertices[corner[1]].Position,
-                         vertices[corner[2]].Position, pixel);
+            _damage->ForEachDirty(reach, fill);
         }
     }
     if (smooth)

@@ -5,6 +5,7 @@
 // Private to Engine/Render.
 #pragma once
 
+#include "Engine/Render/Backend/FrameDamage.h"
 #include "Engine/Render/Backend/MeshProjection.h"
 #include "Engine/Render/Backend/SurfaceTriangleFill.h"
 #include "Engine/Render/RenderDevice.h"
@@ -59,6 +60,14 @@ protected:
     // The 32-bit surface the frame is drawn into, for the span fill; nullptr on a GPU.
     virtual SDL_Surface* SpanTarget() const { return nullptr; }
 
+    // For a device that keeps its frame in memory and draws again only where it changed:
+    // appends what `list` draws to `record`, as drawn later in the same frame (its textures
+    // uploaded now and named by handle, every triangle with its hard edges), and adds each of its
+    // triangles to `damage`'s signatures. Commands that would draw nothing are left out.
+    void Record(const DrawList& list, DrawList& record, FrameDamage& damage);
+    // Draws `list` only within the parts of the frame `damage` names (after its Finish).
+    void DrawDamaged(const DrawList& list, const FrameDamage& damage);
+
 private:
     struct Slot
     {
@@ -67,6 +76,7 @@ private:
         int Width = 0;
         int Height = 0;
         const Texture* Owner = nullptr;  // the code-made texture this is the copy of, if any
+        std::uint64_t Serial = 0;        // new with each change of its pixels, device-wide
         std::vector<glm::u8vec4> Pixels; // in memory, a copy of its pixels for our own blend
     };
 
@@ -93,6 +103,8 @@ private:
                  std::uint32_t end, const glm::vec4& clip, bool smooth);
 
     SDL_Renderer* _renderer;
+    const FrameDamage* _damage = nullptr; // while drawing only where a kept frame changed
+    std::uint64_t _nextSerial = 1;
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _freeSlots;
     int _liveTextures = 0;

@@ -1,6 +1,7 @@
 // The software device: SDL's software renderer drawing into a surface in memory, either one of
 // its own (off screen, for screenshots and tests) or the window's (shown through SDL's plain
-// framebuffer), with our span fill for the flat-shaded world and a plain fill for the clear.
+// framebuffer), with our span fill for the flat-shaded world and a plain fill for the clear. Each
+// frame is drawn again only where it changed.
 #include "Engine/Render/Backend/SdlDevice.h"
 #include "Engine/Render/SdlLog.h"
 
@@ -34,34 +35,71 @@ public:
         return _window != nullptr ? "software, into the window's surface" : "software, off screen";
     }
 
+    // The frame's lists are kept until it ends; then only the tiles where it changed since the
+    // last frame are cleared and drawn again (FrameDamage.h). Lists drawn outside a frame are
+    // drawn at once, and the frame after is drawn whole.
     void BeginFrame(const glm::vec4& clearColor) override
     {
         SDL_Surface* target = Frame();
         if (target == nullptr || target->format->BytesPerPixel != 4)
         {
+            _framing = false;
+            _damage.Invalidate();
             SdlDevice::BeginFrame(clearColor);
             return;
         }
-        // SDL's own clear of a surface costs several times a plain fill of its rows.
         const glm::u8vec4 bytes(glm::clamp(clearColor, 0.0f, 1.0f) * 255.0f + 0.5f);
-        SDL_RenderSetClipRect(Native(), nullptr);
-        SDL_RenderFlush(Native());
-        const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
-        const Uint32 pixel = SDL_MapRGBA(target->format, bytes.r, bytes.g, bytes.b, 255);
-        auto* rows = static_cast<std::uint8_t*>(target->pixels);
-        for (int y = 0; y < target->h; ++y)
+        _clearPixel = SDL_MapRGBA(target->format, bytes.r, bytes.g, bytes.b, 255);
+        if (target != _lastTarget)
         {
-            auto* line = reinterpret_cast<Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * target->pitch);
-            std::fill(line, line + target->w, pixel);
+            _damage.Invalidate(); // a new surface (the window's, after a resize) holds nothing yet
+            _lastTarget = target;
         }
-        if (locked)
+        _framing = true;
+        _target = target;
+        _record.Clear();
+        _damage.Begin(target->w, target->h, _clearPixel);
+    }
+
+    void Draw(const DrawList& list) override
+    {
+        if (!_framing)
         {
-            SDL_UnlockSurface(target);
+            _damage.Invalidate();
+            SdlDevice::Draw(list);
+            return;
         }
+        Record(list, _record, _damage);
     }
 
     void EndFrame() override
     {
+        if (_framing)
+        {
+            _framing = false;
+            SDL_Surface* now = Frame();
+            if (now != _target)
+            {
+                // The window's surface went while the frame was recorded: the frame is drawn
+                // whole into the new one, and the next one too.
+                _damage.Invalidate();
+                _damage.Finish();
+                _damage.Invalidate();
+                _target = now;
+                _lastTarget = nullptr;
+                if (SpanTarget() != nullptr)
+                {
+                    Clear();
+                    SdlDevice::Draw(_record);
+                }
+            }
+            else
+            {
+                _damage.Finish();
+                Clear();
+                DrawDamaged(_record, _damage);
+            }
+        }
         if (_window != nullptr)
         {
             // On a window's surface SDL's software renderer shows that surface in the window.
@@ -72,6 +110,8 @@ public:
             SDL_RenderFlush(Native());
         }
     }
+
+    void RedrawWhole() override { _damage.Invalidate(); }
 
     // The frame is always in memory.
     void KeepFrames(bool) override {}
@@ -88,8 +128,50 @@ private:
     // SDL hands back the same window surface until the window's size changes.
     SDL_Surface* Frame() const { return _window != nullptr ? SDL_GetWindowSurface(_window) : _surface; }
 
+    // Clears what the frame draws again. SDL's own clear of a surface costs several times a
+    // plain fill of its rows.
+    void Clear()
+    {
+        if (!_damage.Any())
+        {
+            return;
+        }
+        SDL_RenderSetClipRect(Native(), nullptr);
+        SDL_RenderFlush(Native());
+        const bool locked = SDL_MUSTLOCK(_target) && SDL_LockSurface(_target) == 0;
+        auto* rows = static_cast<std::uint8_t*>(_target->pixels);
+        const auto clear = [&](const SDL_Rect& part)
+        {
+            for (int y = part.y; y < part.y + part.h; ++y)
+            {
+                auto* line =
+                    reinterpret_cast<Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * _target->pitch);
+                std::fill(line + part.x, line + part.x + part.w, _clearPixel);
+            }
+        };
+        const SDL_Rect all{0, 0, _target->w, _target->h};
+        if (_damage.Whole())
+        {
+            clear(all);
+        }
+        else
+        {
+            _damage.ForEachDirty(all, clear);
+        }
+        if (locked)
+        {
+            SDL_UnlockSurface(_target);
+        }
+    }
+
     SDL_Surface* _surface = nullptr; // owned, off screen
     SDL_Window* _window = nullptr;   // drawing into its surface
+    FrameDamage _damage;
+    DrawList _record;                   // the frame's lists, until it ends
+    bool _framing = false;              // between BeginFrame and EndFrame, recording
+    SDL_Surface* _target = nullptr;     // the frame's surface
+    SDL_Surface* _lastTarget = nullptr; // the last frame's, whose pixels the signatures describe
+    Uint32 _clearPixel = 0;
 };
 
 } // namespace

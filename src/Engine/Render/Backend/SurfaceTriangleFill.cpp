@@ -177,6 +177,19 @@ void SampleBuffer::Begin(SDL_Surface& surface, const SDL_Rect& clip)
     }
 }
 
+void SampleBuffer::SetClip(const SDL_Rect& clip)
+{
+    if (_surface == nullptr)
+    {
+        return;
+    }
+    const PixelArea area = Within(*_surface, clip);
+    _clipLeft = area.Left;
+    _clipTop = area.Top;
+    _clipRight = area.Right;
+    _clipBottom = area.Bottom;
+}
+
 inline std::uint32_t* SampleBuffer::SamplesOf(std::size_t index, Uint32 colour)
 {
     const std::uint8_t state = _state[index];

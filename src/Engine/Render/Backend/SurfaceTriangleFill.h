@@ -58,6 +58,8 @@ public:
     // Starts a run of triangles into `surface` (32 bits a pixel, locked if it must be) within
     // `clip`. A pixel's samples start as its colour in the surface when an edge first crosses it.
     void Begin(SDL_Surface& surface, const SDL_Rect& clip);
+    // Clips the fills that follow to `clip` (within the surface) instead, for the rest of the run.
+    void SetClip(const SDL_Rect& clip);
     // Writes `pixel` to every sample inside the triangle, by the same edge rule as FillTriangle.
     // `hardEdges` names the edges drawn hard (bit 0 a-b, bit 1 b-c, bit 2 c-a): ones inside a
     // shape, with the same shape's triangle on their other side, where smoothing shows nothing.

@@ -236,4 +236,52 @@ TEST_F(LevelScreensPictureTest, TheDefeatPopupLeavesBothCrashedCupsInSight)
     }
 }
 
+// The software device draws each frame again only where it differs from the last. Through play,
+// a delivery and a popup growing in and going, every frame is the frame drawn whole: a quarter
+// of its rows each frame, in turn, and all of it at the end.
+TEST_F(LevelScreensPictureTest, EachFrameDrawnOnlyWhereItChangedIsTheFrameDrawnWhole)
+{
+    Boot("Level000");
+    auto whole =
+        std::make_unique<Engine::Render::Renderer>(Engine::Render::CreateOffscreenDevice(Width, Height));
+    int frame = 0;
+    int differing = 0;
+    int firstDiffering = -1;
+    const auto compare = [&](int firstRow, int step)
+    {
+        for (int y = firstRow; y < Height; y += step)
+        {
+            for (int x = 0; x < Width; ++x)
+            {
+                if (Renderer->ReadPixel(x, y) != whole->ReadPixel(x, y))
+                {
+                    ++differing;
+                    firstDiffering = firstDiffering < 0 ? frame : firstDiffering;
+                }
+            }
+        }
+    };
+    App->SetRenderer({}); // nothing to look at until the first cup is served
+    ASSERT_TRUE(PlayConnectionsUntil([] { return Delivered() >= 1; }));
+    App->SetRenderer(
+        [&]
+        {
+            Renderer->RenderFrame();
+            whole->Device().RedrawWhole();
+            whole->RenderFrame();
+            compare(frame++ % 4, 4);
+        });
+    // The "+1" on its way up, cups riding and being routed.
+    ASSERT_TRUE(PlayConnectionsUntil([&frame] { return frame >= 60; }));
+    compare(0, 1);
+    Ui().OpenPopupWithName("SettingsPopup");
+    Run(40);
+    Ui().CloseCurrentPopup();
+    Run(30);
+    compare(0, 1);
+    App->SetRenderer({});
+    EXPECT_GT(frame, 100);
+    EXPECT_EQ(differing, 0) << "pixels differ, first in frame " << firstDiffering << " of " << frame;
+}
+
 } // namespace
