@@ -309,6 +309,13 @@ bool Window::PumpEvents(Input& input)
             {
                 _restartFrameClock = true;
             }
+            // What the window shows after a resize or being shown again is drawn whole, not only
+            // where the game's frame changed: a window's new pixels hold nothing of the last frame.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
+            {
+                _renderer->Device().RedrawWhole();
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
