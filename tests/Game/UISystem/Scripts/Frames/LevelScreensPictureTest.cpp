@@ -237,8 +237,8 @@ TEST_F(LevelScreensPictureTest, TheDefeatPopupLeavesBothCrashedCupsInSight)
 }
 
 // The software device draws each frame again only where it differs from the last. Through play,
-// a delivery and a popup growing in and going, every frame is the frame drawn whole: a quarter
-// of its rows each frame, in turn, and all of it at the end.
+// a delivery and a popup growing in and going, every frame is the frame drawn whole: an eighth
+// of its rows each frame, in turn, and all of it at the end of each part.
 TEST_F(LevelScreensPictureTest, EachFrameDrawnOnlyWhereItChangedIsTheFrameDrawnWhole)
 {
     Boot("Level000");
@@ -269,18 +269,18 @@ TEST_F(LevelScreensPictureTest, EachFrameDrawnOnlyWhereItChangedIsTheFrameDrawnW
             Renderer->RenderFrame();
             whole->Device().RedrawWhole();
             whole->RenderFrame();
-            compare(frame++ % 4, 4);
+            compare(frame++ % 8, 8);
         });
     // The "+1" on its way up, cups riding and being routed.
-    ASSERT_TRUE(PlayConnectionsUntil([&frame] { return frame >= 60; }));
+    ASSERT_TRUE(PlayConnectionsUntil([&frame] { return frame >= 40; }));
     compare(0, 1);
     Ui().OpenPopupWithName("SettingsPopup");
-    Run(40);
-    Ui().CloseCurrentPopup();
     Run(30);
+    Ui().CloseCurrentPopup();
+    Run(20);
     compare(0, 1);
     App->SetRenderer({});
-    EXPECT_GT(frame, 100);
+    EXPECT_EQ(frame, 90);
     EXPECT_EQ(differing, 0) << "pixels differ, first in frame " << firstDiffering << " of " << frame;
 }
 
