@@ -100,6 +100,27 @@ TEST(FrameDamageTest, OnlyTheTilesWhoseDrawsChangedAreDrawnAgainInRunsAlongTheir
             draw({6.0f * T + 1.0f, 5.0f * T + 1.0f}, {6.0f * T + 2.0f, 5.0f * T + 2.0f}, 3);
         });
     EXPECT_EQ(DirtyParts(damage, frame).size(), 3u);
+
+    // The same run on the rows below is one part with it; a run that differs, within the area
+    // asked, starts a part of its own.
+    frameOf([] {});
+    frameOf(
+        [&]
+        {
+            draw({2.0f * T + 1.0f, T + 1.0f}, {4.0f * T - 2.0f, 4.0f * T - 2.0f}, 6);        // (2-3, 1-3)
+            draw({2.0f * T + 1.0f, 4.0f * T + 1.0f}, {5.0f * T - 2.0f, 5.0f * T - 2.0f}, 6); // (2-4, 4)
+            draw({3.0f * T + 1.0f, 5.0f * T + 1.0f}, {5.0f * T - 2.0f, 6.0f * T - 2.0f}, 6); // (3-4, 5)
+        });
+    ASSERT_FALSE(damage.Whole());
+    const std::vector<SDL_Rect> block = DirtyParts(damage, frame);
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_TRUE(Same(block[0], {2 * T, T, 2 * T, 3 * T}));
+    EXPECT_TRUE(Same(block[1], {2 * T, 4 * T, 3 * T, T}));
+    EXPECT_TRUE(Same(block[2], {3 * T, 5 * T, 2 * T, T}));
+    const std::vector<SDL_Rect> narrow = DirtyParts(damage, {2 * T, 0, 2 * T, 8 * T});
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_TRUE(Same(narrow[0], {2 * T, T, 2 * T, 4 * T}));
+    EXPECT_TRUE(Same(narrow[1], {3 * T, 5 * T, T, T}));
     frameOf([] {});
     frameOf([&] { draw({0.0f, 0.0f}, {10.0f * T, 6.5f * T}, 4); });
     EXPECT_TRUE(damage.Whole());

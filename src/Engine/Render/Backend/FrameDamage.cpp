@@ -1,6 +1,5 @@
 #include "Engine/Render/Backend/FrameDamage.h"
 
-#include <cmath>
 #include <utility>
 
 namespace Engine::Render
@@ -37,10 +36,17 @@ bool FrameDamage::Reach(glm::vec2 low, glm::vec2 high, const SDL_Rect& clip, SDL
     {
         return false;
     }
-    // Within the frame now, so the conversions are safe.
+    // Within the frame now, so the conversions are safe. Every triangle drawn comes here, and
+    // without SSE4.1 std::ceil is a library call: for a value above 0 it is its truncation, one
+    // up when that lies below it.
+    const auto ceiling = [](float v)
+    {
+        const int truncated = static_cast<int>(v);
+        return truncated + (static_cast<float>(truncated) < v ? 1 : 0);
+    };
     const int x = static_cast<int>(left);
     const int y = static_cast<int>(top);
-    reach = SDL_Rect{x, y, static_cast<int>(std::ceil(right)) - x, static_cast<int>(std::ceil(bottom)) - y};
+    reach = SDL_Rect{x, y, ceiling(right) - x, ceiling(bottom) - y};
     return true;
 }
 

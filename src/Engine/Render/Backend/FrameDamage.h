@@ -47,8 +47,8 @@ public:
     // it reaches none (or the box is not made of numbers).
     bool Reach(glm::vec2 low, glm::vec2 high, const SDL_Rect& clip, SDL_Rect& reach) const;
     // Calls draw(rect) for each part of `area` (pixels within the frame) that is drawn again: a
-    // run of dirty tiles along a row of tiles, clipped to `area`; `area` itself when the frame is
-    // drawn whole.
+    // run of dirty tiles along a row of tiles, with the same run on the rows below it, clipped to
+    // `area`; `area` itself when the frame is drawn whole. The parts do not overlap.
     template <class Draw> void ForEachDirty(const SDL_Rect& area, Draw draw) const;
 
     // Mixes `value` into the signature `h`; order matters.
@@ -88,12 +88,24 @@ template <class Draw> void FrameDamage::ForEachDirty(const SDL_Rect& area, Draw 
     }
     const int firstColumn = left / TileSize;
     const int endColumn = (right - 1) / TileSize + 1;
-    for (int row = top / TileSize, endRow = (bottom - 1) / TileSize + 1; row < endRow; ++row)
+    const int firstRow = top / TileSize;
+    const int endRow = (bottom - 1) / TileSize + 1;
+    const auto dirtyRow = [&](int row)
+    { return _dirty.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns); };
+    // Whether the columns [from, to) are a whole run of dirty tiles of the tile row, within the
+    // area's columns.
+    const auto sameRun = [&](int row, int from, int to)
     {
-        const std::uint8_t* dirty =
-            _dirty.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns);
-        const int y = std::max(top, row * TileSize);
-        const int h = std::min(bottom, (row + 1) * TileSize) - y;
+        const std::uint8_t* dirty = dirtyRow(row);
+        if ((from > firstColumn && dirty[from - 1] != 0) || (to < endColumn && dirty[to] != 0))
+        {
+            return false;
+        }
+        return std::all_of(dirty + from, dirty + to, [](std::uint8_t tile) { return tile != 0; });
+    };
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        const std::uint8_t* dirty = dirtyRow(row);
         for (int column = firstColumn; column < endColumn;)
         {
             if (dirty[column] == 0)
@@ -106,8 +118,21 @@ template <class Draw> void FrameDamage::ForEachDirty(const SDL_Rect& area, Draw 
             {
                 ++column;
             }
+            // The same run on the rows below is drawn with this one, as one rectangle: each draw
+            // costs the setting up of its triangle again.
+            if (row > firstRow && sameRun(row - 1, from, column))
+            {
+                continue; // drawn with the run above
+            }
+            int last = row + 1;
+            while (last < endRow && sameRun(last, from, column))
+            {
+                ++last;
+            }
             const int x = std::max(left, from * TileSize);
-            draw(SDL_Rect{x, y, std::min(right, column * TileSize) - x, h});
+            const int y = std::max(top, row * TileSize);
+            draw(SDL_Rect{x, y, std::min(right, column * TileSize) - x,
+                          std::min(bottom, last * TileSize) - y});
         }
     }
 }

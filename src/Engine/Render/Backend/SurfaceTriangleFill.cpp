@@ -72,10 +72,102 @@ Line MakeLine(glm::vec2 top, glm::vec2 bottom, bool isHard)
     const bool level = rise < 1.0e-4f;
     return Line{top, level ? 0.0f : (bottom.x - top.x) / rise, isHard, level};
 }
+// Four ints, one for each sample row of a pixel row: in an SSE register where there is one.
+#if defined(__SSE2__)
+using Four = __m128i;
+inline Four Splat(int v)
+{
+    return _mm_set1_epi32(v);
+}
+// mask's lanes (all ones or none) from a, the others from b.
+inline Four Select(Four mask, Four a, Four b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+inline Four Less(Four a, Four b)
+{
+    return _mm_cmplt_epi32(a, b);
+}
+inline Four Min(Four a, Four b)
+{
+    return Select(Less(a, b), a, b);
+}
+inline Four Max(Four a, Four b)
+{
+    return Select(Less(a, b), b, a);
+}
+// A mask's lanes as bits, lane k as bit k.
+inline unsigned Bits(Four mask)
+{
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(mask)));
+}
+inline int MinOf(Four v)
+{
+    v = Min(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(Min(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+inline int MaxOf(Four v)
+{
+    v = Max(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(Max(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+#else
+struct Four
+{
+    std::array<int, 4> Lane;
+};
+inline Four Splat(int v)
+{
+    return {{v, v, v, v}};
+}
+template <class Op> inline Four EachLane(Four a, Four b, Op op)
+{
+    return {{op(a.Lane[0], b.Lane[0]), op(a.Lane[1], b.Lane[1]), op(a.Lane[2], b.Lane[2]),
+             op(a.Lane[3], b.Lane[3])}};
+}
+inline Four Select(Four mask, Four a, Four b)
+{
+    Four out;
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        out.Lane[k] = mask.Lane[k] != 0 ? a.Lane[k] : b.Lane[k];
+    }
+    return out;
+}
+inline Four Less(Four a, Four b)
+{
+    return EachLane(a, b, [](int x, int y) { return x < y ? -1 : 0; });
+}
+inline Four Min(Four a, Four b)
+{
+    return EachLane(a, b, [](int x, int y) { return std::min(x, y); });
+}
+inline Four Max(Four a, Four b)
+{
+    return EachLane(a, b, [](int x, int y) { return std::max(x, y); });
+}
+inline unsigned Bits(Four mask)
+{
+    unsigned bits = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        bits |= static_cast<unsigned>(mask.Lane[k] != 0) << k;
+    }
+    return bits;
+}
+inline int MinOf(Four v)
+{
+    return std::min(std::min(v.Lane[0], v.Lane[1]), std::min(v.Lane[2], v.Lane[3]));
+}
+inline int MaxOf(Four v)
+{
+    return std::max(std::max(v.Lane[0], v.Lane[1]), std::max(v.Lane[2], v.Lane[3]));
+}
+#endif
+
 // The first column whose sample k lies on or right of line l, for the pixel row whose top is
 // at `top`; a hard line is met at the pixel's centre for all four samples.
-inline void Bounds(const Line& l, float top, float centreY, float firstY, float lastY,
-                   std::array<int, 4>& out)
+inline Four Bounds(const Line& l, float top, float centreY, float firstY, float lastY)
 {
     const float fromTop = top - l.Top.y;
     if (l.Hard)
@@ -85,8 +177,7 @@ inline void Bounds(const Line& l, float top, float centreY, float firstY, float 
         // reach far past the triangle.
         const float down = centreY < firstY || centreY > lastY ? std::clamp(centreY, firstY, lastY) - l.Top.y
                                                                : fromTop + 0.5f;
-        out.fill(CeilToInt(l.Top.x + down * l.Slope - 0.5f));
-        return;
+        return Splat(CeilToInt(l.Top.x + down * l.Slope - 0.5f));
     }
 #if defined(__SSE2__)
     // The four at once, by the same steps as CeilToInt's, so both give the same columns.
@@ -99,13 +190,37 @@ inline void Bounds(const Line& l, float top, float centreY, float firstY, float 
     const __m128i truncated = _mm_cvttps_epi32(clamped);
     // A lane below its value rounds up: the comparison's all-ones is -1, taken away.
     const __m128i below = _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), clamped));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), _mm_sub_epi32(truncated, below));
+    return _mm_sub_epi32(truncated, below);
 #else
+    Four out;
     for (std::size_t k = 0; k < 4; ++k)
     {
-        out[k] =
+        out.Lane[k] =
             CeilToInt(l.Top.x + (fromTop + SampleBuffer::SampleY[k]) * l.Slope - SampleBuffer::SampleX[k]);
     }
+    return out;
+#endif
+}
+
+// The sample rows of the pixel row whose top is at `top` that lie outside the triangle's rows
+// [topY, bottomY), as a mask: each sample row by its own y, or all by the centre's at a corner
+// whose edges are all hard.
+inline Four OutsideRows(float top, float centreY, float topY, float bottomY, bool topHard, bool bottomHard)
+{
+#if defined(__SSE2__)
+    const __m128 y = _mm_add_ps(_mm_set1_ps(top), _mm_loadu_ps(SampleBuffer::SampleY));
+    const __m128 centre = _mm_set1_ps(centreY);
+    const __m128 above = _mm_cmplt_ps(topHard ? centre : y, _mm_set1_ps(topY));
+    const __m128 below = _mm_cmpge_ps(bottomHard ? centre : y, _mm_set1_ps(bottomY));
+    return _mm_castps_si128(_mm_or_ps(above, below));
+#else
+    Four out;
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        const float y = top + SampleBuffer::SampleY[k];
+        out.Lane[k] = (topHard ? centreY : y) < topY || (bottomHard ? centreY : y) >= bottomY ? -1 : 0;
+    }
+    return out;
 #endif
 }
 
@@ -268,76 +383,32 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
     const int endRow = std::min(_clipBottom, CeilToInt(c.y));
     auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
     const std::size_t width = static_cast<std::size_t>(_width);
-    for (int row = firstRow; row < endRow; ++row)
+    const Four clipLeft = Splat(_clipLeft);
+    const Four clipRight = Splat(_clipRight);
+    // One pixel row, given each line's bound for its sample rows: the long edge's, and that of
+    // the short ones on the middle corner's side.
+    const auto fillRow = [&](int row, float top, float centreY, Four longBound, Four shortBound)
     {
-        const float top = static_cast<float>(row);
-        const float centreY = top + 0.5f;
         // Each sample row's span: columns whose sample lies within every line's bound.
-        // Of the two lines on the middle corner's side, rows wholly above it need only the upper
-        // and rows wholly below only the lower: the other bounds nothing there.
-        std::array<int, 4> first;
-        std::array<int, 4> end;
-        // The long edge bounds one side, the two short ones the other (the middle corner's).
-        std::array<int, 4>& longSide = middleOnLeft ? end : first;
-        std::array<int, 4>& shortSide = middleOnLeft ? first : end;
-        Bounds(longLine, top, centreY, a.y, c.y, longSide);
-        const Line* side = top + 1.0f <= b.y ? &upper : top >= b.y ? &lower : nullptr;
-        if (side != nullptr)
-        {
-            Bounds(*side, top, centreY, a.y, c.y, shortSide);
-        }
-        else
-        {
-            // The middle corner's row: the tighter of both short edges' bounds.
-            shortSide.fill(middleOnLeft ? _clipLeft : _clipRight);
-            std::array<int, 4> bound;
-            for (const Line* l : {&upper, &lower})
-            {
-                if (!l->Level)
-                {
-                    Bounds(*l, top, centreY, a.y, c.y, bound);
-                    for (std::size_t k = 0; k < 4; ++k)
-                    {
-                        shortSide[k] = middleOnLeft ? std::max(shortSide[k], bound[k])
-                                                    : std::min(shortSide[k], bound[k]);
-                    }
-                }
-            }
-        }
+        const Four first = Max(middleOnLeft ? shortBound : longBound, clipLeft);
+        Four end = Min(middleOnLeft ? longBound : shortBound, clipRight);
         // Only the rows of the top and bottom corners may lose sample rows: where the first and
         // last lie between the corners, all do.
-        const bool wholeRow = !topHard && !bottomHard && top + SampleY[0] >= a.y && top + SampleY[3] < c.y;
-        int any = _clipRight;   // the first column any sample row reaches
-        int anyEnd = _clipLeft; // and the end
-        int all = _clipLeft;    // the first column every sample row reaches
-        int allEnd = _clipRight;
-        for (std::size_t k = 0; k < 4; ++k)
+        if (topHard || bottomHard || top + SampleY[0] < a.y || top + SampleY[3] >= c.y)
         {
-            first[k] = std::max(first[k], _clipLeft);
-            end[k] = std::min(end[k], _clipRight);
-            if (!wholeRow)
-            {
-                const float y = top + SampleY[k];
-                if ((topHard ? centreY : y) < a.y || (bottomHard ? centreY : y) >= c.y)
-                {
-                    end[k] = first[k];
-                }
-            }
-            if (first[k] >= end[k])
-            {
-                first[k] = end[k] = 0;
-                all = _clipRight;
-                continue;
-            }
-            any = std::min(any, first[k]);
-            anyEnd = std::max(anyEnd, end[k]);
-            all = std::max(all, first[k]);
-            allEnd = std::min(allEnd, end[k]);
+            end = Select(OutsideRows(top, centreY, a.y, c.y, topHard, bottomHard), first, end);
         }
-        if (any >= anyEnd)
+        const Four reaches = Less(first, end); // the sample rows that reach a column here
+        if (Bits(reaches) == 0)
         {
-            continue;
+            return;
         }
+        const int any = MinOf(Select(reaches, first, clipRight)); // the first column any reaches
+        const int anyEnd = MaxOf(Select(reaches, end, clipLeft)); // and the end
+        // The columns every sample row covers: none when one reaches none, its end being at or
+        // before its first.
+        int all = MaxOf(first);
+        int allEnd = MinOf(end);
         if (all >= allEnd)
         {
             all = allEnd = anyEnd; // no column wholly covered: every one is an edge
@@ -359,6 +430,7 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
         }
         // The edges: no pixel there is wholly covered (some sample row ends short of it). Each
         // one the triangle reaches at all is split, and takes its colour in the samples it covers.
+        // A sample row that reaches no column has its end at or before its first, so covers none.
         const auto edge = [&](int from, int to)
         {
             if (from >= to)
@@ -367,14 +439,12 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
             }
 #if defined(__SSE2__)
             // A sample row covers x when its first column is not past x and its end is.
-            const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first.data()));
-            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end.data()));
             const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
             for (int x = from; x < to; ++x)
             {
                 const __m128i column = _mm_set1_epi32(x);
                 const __m128i covered =
-                    _mm_andnot_si128(_mm_cmpgt_epi32(firsts, column), _mm_cmpgt_epi32(ends, column));
+                    _mm_andnot_si128(_mm_cmpgt_epi32(first, column), _mm_cmpgt_epi32(end, column));
                 if (_mm_movemask_epi8(covered) == 0)
                 {
                     continue;
@@ -390,7 +460,7 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
                 unsigned covered = 0;
                 for (std::size_t k = 0; k < 4; ++k)
                 {
-                    covered |= static_cast<unsigned>(first[k] <= x && x < end[k]) << k;
+                    covered |= static_cast<unsigned>(first.Lane[k] <= x && x < end.Lane[k]) << k;
                 }
                 if (covered == 0)
                 {
@@ -408,7 +478,39 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
         };
         edge(any, all);
         edge(allEnd, anyEnd);
+    };
+    // The long edge bounds one side, the two short ones the other (the middle corner's). Of
+    // those, rows wholly above the middle corner need only the upper and rows wholly below only
+    // the lower: the other bounds nothing there. Each line's own loop lets its constants stay put.
+    int row = firstRow;
+    const auto rowsAlong = [&](const Line& shortLine, auto more)
+    {
+        for (; row < endRow && more(static_cast<float>(row)); ++row)
+        {
+            const float top = static_cast<float>(row);
+            const float centreY = top + 0.5f;
+            fillRow(row, top, centreY, Bounds(longLine, top, centreY, a.y, c.y),
+                    Bounds(shortLine, top, centreY, a.y, c.y));
+        }
+    };
+    rowsAlong(upper, [&](float top) { return top + 1.0f <= b.y; });
+    for (; row < endRow && static_cast<float>(row) < b.y; ++row)
+    {
+        // The middle corner's row: the tighter of both short edges' bounds.
+        const float top = static_cast<float>(row);
+        const float centreY = top + 0.5f;
+        Four shortBound = middleOnLeft ? clipLeft : clipRight;
+        for (const Line* l : {&upper, &lower})
+        {
+            if (!l->Level)
+            {
+                const Four bound = Bounds(*l, top, centreY, a.y, c.y);
+                shortBound = middleOnLeft ? Max(shortBound, bound) : Min(shortBound, bound);
+            }
+        }
+        fillRow(row, top, centreY, Bounds(longLine, top, centreY, a.y, c.y), shortBound);
     }
+    rowsAlong(lower, [](float) { return true; });
 }
 
 void SampleBuffer::Resolve()
