@@ -470,6 +470,9 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
         }
         return kept;
     };
+    // The bands alternate colours: the first one's is worked out, the rest follow.
+    glm::u8vec4 bandColour = bandColor(firstBand);
+    glm::u8vec4 nextColour = bandColour == color ? stripeColor : color;
     for (float band = firstBand; band <= lastBand; band += 1.0f)
     {
         Polygon above; // only the corners clip writes are read
@@ -477,7 +480,8 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
         const int aboveCount = clip(corners, count, phase + band * step, true, above);
         const int pieceCount =
             aboveCount >= 3 ? clip(above, aboveCount, phase + (band + 1.0f) * step, false, piece) : 0;
-        fan(piece, pieceCount, bandColor(band));
+        fan(piece, pieceCount, bandColour);
+        std::swap(bandColour, nextColour);
     }
 }
 
