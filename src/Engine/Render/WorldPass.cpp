@@ -273,6 +273,7 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
         }
     }
     EndGroup();
+    cache.TrianglesSerial = ++_trianglesSerial;
     cache.Queued = keep;
     cache.Sorted = false;
     cache.Phase = phase;
@@ -733,6 +734,8 @@ void WorldPass::EmitCluster(std::size_t first, std::size_t end, DrawList& list)
     _keys.clear();
     _keyCorners.clear();
     _keyHardEdges.clear();
+    _clusterMembers.clear();
+    bool shapes = true; // every member a shape's, whose triangles the cache tells apart
     for (std::size_t member = first; member < end; ++member)
     {
         const Group& group = _groups[member];
@@ -743,13 +746,35 @@ void WorldPass::EmitCluster(std::size_t first, std::size_t end, DrawList& list)
             _keyCorners.push_back(triangles.Vertices.data() + std::size_t{t} * 3);
             _keyHardEdges.push_back(triangles.HardEdges[t]);
         }
+        shapes = shapes && group.Cache != nullptr;
+        _clusterMembers.push_back(group.Cache != nullptr ? group.Cache->TrianglesSerial : 0);
+    }
+    const auto emit = [&](std::uint32_t key)
+    {
+        const Vertex* corners = _keyCorners[key];
+        list.Vertices.insert(list.Vertices.end(), corners, corners + 3);
+        list.HardEdges.push_back(_keyHardEdges[key]);
+    };
+    ShapeCache* owner = _groups[first].Cache;
+    if (shapes && owner->ClusterMembers == _clusterMembers)
+    {
+        // The same shapes' triangles as when last sorted, none queued anew since: the same order.
+        std::for_each(owner->ClusterOrder.begin(), owner->ClusterOrder.end(), emit);
+        return;
     }
     SortFarFirst(_keys.begin(), _keys.end());
     for (const TriangleKey& key : _keys)
     {
-        const Vertex* corners = _keyCorners[key.Triangle];
-        list.Vertices.insert(list.Vertices.end(), corners, corners + 3);
-        list.HardEdges.push_back(_keyHardEdges[key.Triangle]);
+        emit(key.Triangle);
+    }
+    if (shapes)
+    {
+        owner->ClusterMembers = _clusterMembers;
+        owner->ClusterOrder.clear();
+        for (const TriangleKey& key : _keys)
+        {
+            owner->ClusterOrder.push_back(key.Triangle);
+        }
     }
 }
 

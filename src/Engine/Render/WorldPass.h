@@ -151,11 +151,16 @@ private:
         bool Queued = false; // Triangles hold for the next build too
         float Phase = 0.0f;
         TriangleBuffer Triangles;
+        std::uint64_t TrianglesSerial = 0; // _trianglesSerial when they were queued
         glm::vec3 Min{0.0f};
         glm::vec3 Max{0.0f};
         // The queued triangles far first (of a shape of two-sided faces), once sorted.
         bool Sorted = false;
         std::vector<std::uint32_t> Order;
+        // Of the cluster this shape came first in, when last sorted: its members' TrianglesSerial
+        // and the order of their triangles, numbered member by member.
+        std::vector<std::uint64_t> ClusterMembers;
+        std::vector<std::uint32_t> ClusterOrder;
     };
     // Everything of a build but the scene that the triangles depend on; compared bytewise.
     struct ViewKey
@@ -243,6 +248,8 @@ private:
     // Where a cluster's triangle lies, by its key's number.
     std::vector<const Vertex*> _keyCorners;
     std::vector<std::uint8_t> _keyHardEdges;
+    std::vector<std::uint64_t> _clusterMembers;
+    std::uint64_t _trianglesSerial = 0; // counts the shapes' triangles queued anew
     std::vector<std::uint64_t> _sortKeys;
     std::vector<std::uint64_t> _sortScratch;
     SharedEdges _sharedEdges;
