@@ -41,6 +41,14 @@ const std::array<glm::vec2, DiscSides>& DiscCorners()
     }();
     return corners;
 }
+
+// Appends one triangle's corners: in room reserved, three copies cost less than a range's insert.
+void AppendTriangle(std::vector<Vertex>& vertices, const Vertex* corners)
+{
+    vertices.push_back(corners[0]);
+    vertices.push_back(corners[1]);
+    vertices.push_back(corners[2]);
+}
 } // namespace
 
 void WorldPass::Build(const Camera& camera, int width, int height, DrawList& list)
@@ -688,8 +696,7 @@ void WorldPass::EmitGroup(const Group& group, DrawList& list)
     const auto hardEdges = triangles.HardEdges.begin() + group.Offset;
     const auto emit = [&](std::uint32_t t)
     {
-        list.Vertices.insert(list.Vertices.end(), corners + std::size_t{t} * 3,
-                             corners + std::size_t{t} * 3 + 3);
+        AppendTriangle(list.Vertices, &corners[std::size_t{t} * 3]);
         list.HardEdges.push_back(hardEdges[t]);
     };
     if (!group.SortFaces)
@@ -751,8 +758,7 @@ void WorldPass::EmitCluster(std::size_t first, std::size_t end, DrawList& list)
     }
     const auto emit = [&](std::uint32_t key)
     {
-        const Vertex* corners = _keyCorners[key];
-        list.Vertices.insert(list.Vertices.end(), corners, corners + 3);
+        AppendTriangle(list.Vertices, _keyCorners[key]);
         list.HardEdges.push_back(_keyHardEdges[key]);
     };
     ShapeCache* owner = _groups[first].Cache;
