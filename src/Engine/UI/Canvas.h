@@ -72,7 +72,8 @@ private:
     const Canvas* RootCanvas() const;
     // The transform above this canvas's object, identity for a root.
     glm::mat4 ParentToWorld() const;
-    // Visits the enabled graphics of the walk's tree in draw order, with their transforms and groups.
+    // Visits the enabled graphics of the walk's tree in draw order, with their transforms and
+    // groups. A visit reads the tree and changes nothing of the hierarchy.
     template <class Visit> void Walk(Visit& visit);
     template <class Visit>
     void Walk(std::uint32_t node, const glm::mat4& parentToWorld, const GroupState& parentState,
