@@ -8,9 +8,27 @@
 namespace Engine
 {
 
+namespace
+{
+std::uint64_t hierarchySerial = 0;
+} // namespace
+
+std::uint64_t Object::HierarchySerial()
+{
+    return hierarchySerial;
+}
+
+void Object::MarkHierarchyChanged()
+{
+    ++hierarchySerial;
+}
+
 Object::Object(std::string name, Scene& scene) : _name(std::move(name)), _transform(*this), _scene(&scene) {}
 
-Object::~Object() = default;
+Object::~Object()
+{
+    MarkHierarchyChanged();
+}
 
 Object& Object::Create(std::string name, Transform* parent)
 {
@@ -27,6 +45,7 @@ Object& Object::CreateIn(std::string name, Scene& scene, Transform* parent)
 {
     std::unique_ptr<Object> created(new Object(std::move(name), scene));
     Object& object = *created;
+    MarkHierarchyChanged();
     if (parent != nullptr)
     {
         object._scene = nullptr;
@@ -101,6 +120,7 @@ Component& Object::Attach(std::unique_ptr<Component> component, std::uint8_t cal
     attached._object = this;
     attached._callbacks = callbacks;
     _components.push_back(std::move(component));
+    MarkHierarchyChanged();
     Context::Current().GetWorld().OnComponentAttached(attached);
     return attached;
 }

@@ -7,6 +7,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,10 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Changes whenever some object gains or loses a child or a component, or an object or a
+    // component starts being destroyed: what a walk found of the hierarchy holds while it stays.
+    static std::uint64_t HierarchySerial();
+    static void MarkHierarchyChanged();
     const std::vector<std::unique_ptr<Object>>& Children() const { return _children; }
     Object* ParentObject() const { return _parent; }
     // "Root/Child/Grandchild", for messages.

@@ -116,6 +116,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld)
     const glm::quat worldRotation = Rotation();
     const glm::vec3 worldScale = LossyScale();
     Scene& scene = self.GetScene();
+    Object::MarkHierarchyChanged();
 
     // Take ownership away from the current owner.
     std::unique_ptr<Object> owned;

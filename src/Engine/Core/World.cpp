@@ -203,6 +203,7 @@ void World::QueueDestroy(Object& object)
         return;
     }
     object._destroying = true;
+    Object::MarkHierarchyChanged();
     _objectsToDestroy.emplace_back(object);
 }
 
@@ -213,6 +214,7 @@ void World::QueueDestroy(Component& component)
         return;
     }
     component._destroying = true;
+    Object::MarkHierarchyChanged();
     _componentsToDestroy.emplace_back(component);
 }
 
@@ -253,6 +255,7 @@ void World::RunFinalHooks(Object& object)
 
 void World::DestroyNow(Object& object)
 {
+    Object::MarkHierarchyChanged();
     RunFinalHooks(object);
     std::unique_ptr<Object> owned;
     if (Object* parent = object._parent)
@@ -276,6 +279,7 @@ void World::DestroyNow(Object& object)
 void World::DestroyComponentNow(Component& component)
 {
     Object& object = component.GetObject();
+    Object::MarkHierarchyChanged();
     Disable(component);
     if (component._awoken)
     {

@@ -41,13 +41,20 @@ const std::array<glm::vec2, DiscSides>& DiscCorners()
     }();
     return corners;
 }
+
+// Appends one triangle's corners: in room reserved, three copies cost less than a range's insert.
+void AppendTriangle(std::vector<Vertex>& vertices, const Vertex* corners)
+{
+    vertices.push_back(corners[0]);
+    vertices.push_back(corners[1]);
+    vertices.push_back(corners[2]);
+}
 } // namespace
 
 void WorldPass::Build(const Camera& camera, int width, int height, DrawList& list)
 {
-    _vertices.clear();
-    _triangles.clear();
-    _hardEdges.clear();
+    _particleTriangles.Clear();
+    _queued = 0;
     _groups.clear();
     _width = static_cast<float>(width);
     _height = static_cast<float>(height);
@@ -127,7 +134,7 @@ void WorldPass::AddShapes()
             ++_culled;
             continue;
         }
-        BeginGroup(renderer->RenderQueue(), cache.Depth, cache.TwoSided);
+        BeginGroup(renderer->RenderQueue(), cache.Depth, cache.TwoSided, cache.Triangles);
         if (renderer->RenderQueue() < 0 && mesh.StripeStep > 0.0f)
         {
             _groups.back().Belt = true;
@@ -247,25 +254,21 @@ void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4&
 void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep)
 {
     Group& group = _groups.back();
+    group.Offset = 0; // the shape's buffer holds its triangles alone
     if (cache.Queued && (!cache.Banded || std::memcmp(&cache.Phase, &phase, sizeof phase) == 0))
     {
-        // As queued last time: the same triangles, edges and box.
-        const auto first = static_cast<std::uint32_t>(_vertices.size());
-        _vertices.insert(_vertices.end(), cache.Vertices.begin(), cache.Vertices.end());
-        for (std::size_t t = 0; t < cache.Depths.size(); ++t)
-        {
-            _triangles.push_back({cache.Depths[t], first + static_cast<std::uint32_t>(t * 3)});
-        }
-        _hardEdges.insert(_hardEdges.end(), cache.HardEdges.begin(), cache.HardEdges.end());
+        // As queued last time: the same triangles, edges and box, already in its buffer.
+        _queued += cache.Triangles.Count();
+        group.End = _queued;
         group.Min = cache.Min;
         group.Max = cache.Max;
-        group.End = static_cast<std::uint32_t>(_triangles.size());
         if (group.End == group.First)
         {
             _groups.pop_back();
         }
         return;
     }
+    cache.Triangles.Clear();
     for (const PlacedFace& face : cache.Faces)
     {
         if (face.Banded)
@@ -277,37 +280,27 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
             AddCameraFan(face.Corners.data(), face.Quad ? 4 : 3, face.Color);
         }
     }
-    const std::uint32_t first = _groups.back().First;
     EndGroup();
-    const auto end = static_cast<std::uint32_t>(_triangles.size());
+    cache.TrianglesSerial = ++_trianglesSerial;
     cache.Queued = keep;
     cache.Sorted = false;
-    if (!keep)
-    {
-        return;
-    }
     cache.Phase = phase;
-    cache.Vertices.assign(_vertices.begin() + first * 3, _vertices.begin() + end * 3);
-    cache.Depths.clear();
-    for (std::uint32_t t = first; t < end; ++t)
-    {
-        cache.Depths.push_back(_triangles[t].Depth);
-    }
-    cache.HardEdges.assign(_hardEdges.begin() + first, _hardEdges.begin() + end);
-    if (end != first)
+    if (cache.Triangles.Count() != 0)
     {
         cache.Min = _groups.back().Min;
         cache.Max = _groups.back().Max;
     }
 }
 
-void WorldPass::BeginGroup(int queue, float depth, bool sortFaces)
+void WorldPass::BeginGroup(int queue, float depth, bool sortFaces, TriangleBuffer& triangles)
 {
     Group group;
     group.Queue = queue;
     group.Depth = depth;
     group.Index = static_cast<std::uint32_t>(_groups.size());
-    group.First = static_cast<std::uint32_t>(_triangles.size());
+    group.First = _queued;
+    group.Triangles = &triangles;
+    group.Offset = triangles.Count();
     group.SortFaces = sortFaces;
     _groups.push_back(group);
 }
@@ -315,7 +308,8 @@ void WorldPass::BeginGroup(int queue, float depth, bool sortFaces)
 void WorldPass::EndGroup()
 {
     Group& group = _groups.back();
-    group.End = static_cast<std::uint32_t>(_triangles.size());
+    _queued += group.Triangles->Count() - group.Offset;
+    group.End = _queued;
     if (group.End == group.First)
     {
         _groups.pop_back();
@@ -329,8 +323,8 @@ void WorldPass::EndGroup()
 
 void WorldPass::MarkSharedEdges(const Group& group)
 {
-    // Queued triangle i's corners are vertices 3i to 3i + 2 until Emit sorts them.
-    _sharedEdges.Mark(_vertices, group.First, group.End, _hardEdges);
+    TriangleBuffer& triangles = *group.Triangles;
+    _sharedEdges.Mark(triangles.Vertices, group.Offset, triangles.Count(), triangles.HardEdges);
 }
 
 bool WorldPass::OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const
@@ -378,7 +372,7 @@ void WorldPass::AddParticles()
                 continue;
             }
             const glm::u8vec4 color = ToBytes(particle.Color);
-            BeginGroup(0, centre.z, false); // a flat disc facing the camera
+            BeginGroup(0, centre.z, false, _particleTriangles); // a flat disc facing the camera
             for (int i = 0; i < DiscSides; ++i)
             {
                 const glm::vec2 p0 = corners[static_cast<std::size_t>(i)] * radius;
@@ -485,6 +479,9 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
         }
         return kept;
     };
+    // The bands alternate colours: the first one's is worked out, the rest follow.
+    glm::u8vec4 bandColour = bandColor(firstBand);
+    glm::u8vec4 nextColour = bandColour == color ? stripeColor : color;
     for (float band = firstBand; band <= lastBand; band += 1.0f)
     {
         Polygon above; // only the corners clip writes are read
@@ -492,7 +489,8 @@ void WorldPass::AddStripedPolygon(const std::array<StripedCorner, 4>& corners, i
         const int aboveCount = clip(corners, count, phase + band * step, true, above);
         const int pieceCount =
             aboveCount >= 3 ? clip(above, aboveCount, phase + (band + 1.0f) * step, false, piece) : 0;
-        fan(piece, pieceCount, bandColor(band));
+        fan(piece, pieceCount, bandColour);
+        std::swap(bandColour, nextColour);
     }
 }
 
@@ -547,14 +545,13 @@ void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
 void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::vec2 pixelA,
                               glm::vec2 pixelB, glm::vec2 pixelC, glm::u8vec4 color)
 {
-    const auto first = static_cast<std::uint32_t>(_vertices.size());
-    _vertices.push_back({pixelA, color, {0.0f, 0.0f}});
-    _vertices.push_back({pixelB, color, {0.0f, 0.0f}});
-    _vertices.push_back({pixelC, color, {0.0f, 0.0f}});
-    const float depth = (a.z + b.z + c.z) / 3.0f;
-    _triangles.push_back({depth, first});
-    _hardEdges.push_back(0);
     Group& group = _groups.back();
+    TriangleBuffer& triangles = *group.Triangles;
+    triangles.Vertices.push_back({pixelA, color, {0.0f, 0.0f}});
+    triangles.Vertices.push_back({pixelB, color, {0.0f, 0.0f}});
+    triangles.Vertices.push_back({pixelC, color, {0.0f, 0.0f}});
+    triangles.Depths.push_back((a.z + b.z + c.z) / 3.0f);
+    triangles.HardEdges.push_back(0);
     group.Min = glm::min(group.Min, glm::min(a, glm::min(b, c)));
     group.Max = glm::max(group.Max, glm::max(a, glm::max(b, c)));
 }
@@ -658,20 +655,13 @@ void WorldPass::Emit(DrawList& list)
                   return x.Index < y.Index;
               });
     // Every queued triangle is drawn once; the list's corners are its triangles' in drawing order.
-    const std::size_t triangles = _triangles.size();
-    list.Vertices.reserve(triangles * 3);
-    list.HardEdges.reserve(triangles);
-    list.Indices.resize(triangles * 3);
+    list.Vertices.reserve(std::size_t{_queued} * 3);
+    list.HardEdges.reserve(_queued);
+    list.Indices.resize(std::size_t{_queued} * 3);
     for (std::uint32_t i = 0; i < list.Indices.size(); ++i)
     {
         list.Indices[i] = i;
     }
-    const auto emit = [&](const TriangleKey& key)
-    {
-        const auto corners = _vertices.begin() + key.FirstVertex;
-        list.Vertices.insert(list.Vertices.end(), corners, corners + 3);
-        list.HardEdges.push_back(_hardEdges[key.FirstVertex / 3]);
-    };
     for (std::size_t g = 0; g < _groups.size();)
     {
         std::size_t end = g + 1;
@@ -681,51 +671,11 @@ void WorldPass::Emit(DrawList& list)
         }
         if (end - g == 1)
         {
-            const Group& group = _groups[g];
-            const auto first = _triangles.begin() + group.First;
-            const auto last = _triangles.begin() + group.End;
-            if (!group.SortFaces)
-            {
-                // As queued: one run of corners.
-                list.Vertices.insert(list.Vertices.end(), _vertices.begin() + group.First * 3,
-                                     _vertices.begin() + group.End * 3);
-                list.HardEdges.insert(list.HardEdges.end(), _hardEdges.begin() + group.First,
-                                      _hardEdges.begin() + group.End);
-            }
-            else if (group.Cache != nullptr && group.Cache->Sorted)
-            {
-                // The same triangles as last time sort the same way.
-                for (const std::uint32_t t : group.Cache->Order)
-                {
-                    emit(first[t]);
-                }
-            }
-            else
-            {
-                // Within a renderer of two-sided faces, far faces first.
-                SortFarFirst(first, last);
-                std::for_each(first, last, emit);
-                if (group.Cache != nullptr)
-                {
-                    group.Cache->Order.clear();
-                    for (auto key = first; key != last; ++key)
-                    {
-                        group.Cache->Order.push_back(key->FirstVertex / 3 - group.First);
-                    }
-                    group.Cache->Sorted = true;
-                }
-            }
+            EmitGroup(_groups[g], list);
         }
         else
         {
-            _clustered.clear();
-            for (std::size_t member = g; member < end; ++member)
-            {
-                _clustered.insert(_clustered.end(), _triangles.begin() + _groups[member].First,
-                                  _triangles.begin() + _groups[member].End);
-            }
-            SortFarFirst(_clustered.begin(), _clustered.end());
-            std::for_each(_clustered.begin(), _clustered.end(), emit);
+            EmitCluster(g, end, list);
         }
         g = end;
     }
@@ -735,6 +685,102 @@ void WorldPass::Emit(DrawList& list)
         command.IndexCount = static_cast<std::uint32_t>(list.Indices.size());
         command.Smooth = _smoothEdges;
         list.Commands.push_back(command);
+    }
+}
+
+void WorldPass::EmitGroup(const Group& group, DrawList& list)
+{
+    const TriangleBuffer& triangles = *group.Triangles;
+    const std::uint32_t count = group.End - group.First;
+    const auto corners = triangles.Vertices.begin() + std::size_t{group.Offset} * 3;
+    const auto hardEdges = triangles.HardEdges.begin() + group.Offset;
+    const auto emit = [&](std::uint32_t t)
+    {
+        AppendTriangle(list.Vertices, &corners[std::size_t{t} * 3]);
+        list.HardEdges.push_back(hardEdges[t]);
+    };
+    if (!group.SortFaces)
+    {
+        // As queued: one run of corners.
+        list.Vertices.insert(list.Vertices.end(), corners, corners + std::size_t{count} * 3);
+        list.HardEdges.insert(list.HardEdges.end(), hardEdges, hardEdges + count);
+        return;
+    }
+    if (group.Cache != nullptr && group.Cache->Sorted)
+    {
+        // The same triangles as last time sort the same way.
+        std::for_each(group.Cache->Order.begin(), group.Cache->Order.end(), emit);
+        return;
+    }
+    // Within a renderer of two-sided faces, far faces first.
+    _keys.clear();
+    for (std::uint32_t t = 0; t < count; ++t)
+    {
+        _keys.push_back({triangles.Depths[group.Offset + t], t});
+    }
+    SortFarFirst(_keys.begin(), _keys.end());
+    for (const TriangleKey& key : _keys)
+    {
+        emit(key.Triangle);
+    }
+    if (group.Cache != nullptr)
+    {
+        group.Cache->Order.clear();
+        for (const TriangleKey& key : _keys)
+        {
+            group.Cache->Order.push_back(key.Triangle);
+        }
+        group.Cache->Sorted = true;
+    }
+}
+
+void WorldPass::EmitCluster(std::size_t first, std::size_t end, DrawList& list)
+{
+    // The members lie in the order they were queued, so numbering their triangles member by
+    // member keeps the build's order for equal depths.
+    _keys.clear();
+    _keyCorners.clear();
+    _keyHardEdges.clear();
+    _clusterMembers.clear();
+    bool shapes = true; // every member a shape's, whose triangles the cache tells apart
+    for (std::size_t member = first; member < end; ++member)
+    {
+        const Group& group = _groups[member];
+        const TriangleBuffer& triangles = *group.Triangles;
+        for (std::uint32_t t = group.Offset; t < group.Offset + (group.End - group.First); ++t)
+        {
+            _keys.push_back({triangles.Depths[t], static_cast<std::uint32_t>(_keys.size())});
+            _keyCorners.push_back(triangles.Vertices.data() + std::size_t{t} * 3);
+            _keyHardEdges.push_back(triangles.HardEdges[t]);
+        }
+        shapes = shapes && group.Cache != nullptr;
+        _clusterMembers.push_back(group.Cache != nullptr ? group.Cache->TrianglesSerial : 0);
+    }
+    const auto emit = [&](std::uint32_t key)
+    {
+        AppendTriangle(list.Vertices, _keyCorners[key]);
+        list.HardEdges.push_back(_keyHardEdges[key]);
+    };
+    ShapeCache* owner = _groups[first].Cache;
+    if (shapes && owner->ClusterMembers == _clusterMembers)
+    {
+        // The same shapes' triangles as when last sorted, none queued anew since: the same order.
+        std::for_each(owner->ClusterOrder.begin(), owner->ClusterOrder.end(), emit);
+        return;
+    }
+    SortFarFirst(_keys.begin(), _keys.end());
+    for (const TriangleKey& key : _keys)
+    {
+        emit(key.Triangle);
+    }
+    if (shapes)
+    {
+        owner->ClusterMembers = _clusterMembers;
+        owner->ClusterOrder.clear();
+        for (const TriangleKey& key : _keys)
+        {
+            owner->ClusterOrder.push_back(key.Triangle);
+        }
     }
 }
 
@@ -751,17 +797,17 @@ void WorldPass::SortFarFirst(std::vector<TriangleKey>::iterator first,
     {
         const float depth = key->Depth + 0.0f; // -0 and 0 are one depth
         numbers = numbers && depth == depth;
-        queued = queued && (key == first || key[-1].FirstVertex < key->FirstVertex);
+        queued = queued && (key == first || key[-1].Triangle < key->Triangle);
         std::uint32_t bits = 0;
         std::memcpy(&bits, &depth, sizeof bits);
         bits ^= (bits & 0x80000000u) != 0 ? 0xFFFFFFFFu : 0x80000000u; // ascending as the depth
-        _sortKeys.push_back((static_cast<std::uint64_t>(~bits) << 32) | key->FirstVertex);
+        _sortKeys.push_back((static_cast<std::uint64_t>(~bits) << 32) | key->Triangle);
     }
     if (!numbers)
     {
         std::sort(first, last,
                   [](const TriangleKey& x, const TriangleKey& y)
-                  { return x.Depth > y.Depth || (x.Depth == y.Depth && x.FirstVertex < y.FirstVertex); });
+                  { return x.Depth > y.Depth || (x.Depth == y.Depth && x.Triangle < y.Triangle); });
         return;
     }
     constexpr std::size_t FewKeys = 64;
@@ -807,7 +853,7 @@ void WorldPass::SortFarFirst(std::vector<TriangleKey>::iterator first,
         std::uint32_t bits = ~static_cast<std::uint32_t>(sorted >> 32);
         bits ^= (bits & 0x80000000u) != 0 ? 0x80000000u : 0xFFFFFFFFu;
         std::memcpy(&first->Depth, &bits, sizeof bits);
-        first->FirstVertex = static_cast<std::uint32_t>(sorted);
+        first->Triangle = static_cast<std::uint32_t>(sorted);
         ++first;
     }
 }

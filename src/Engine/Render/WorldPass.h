@@ -13,7 +13,8 @@
 // of its faces here, at its phase. The pass owns its buffers and reuses them frame to frame, so a
 // steady scene builds without allocating. What it made of a shape renderer is kept while the
 // renderer's mesh, its matrix and the view stay the same to the bit (and its bands' phase, for a
-// running belt), so a shape standing still costs a copy of its triangles.
+// running belt), so a shape standing still costs one copy of its triangles, into the draw list;
+// shapes standing in one another, all kept, keep the order their triangles were sorted in.
 #pragma once
 
 #include "Engine/Core/Math.h"
@@ -60,16 +61,33 @@ public:
     void Build(const Camera& camera, int width, int height, DrawList& list);
 
     // Triangles in the last build, after culling and clipping.
-    int TriangleCount() const { return static_cast<int>(_triangles.size()); }
+    int TriangleCount() const { return static_cast<int>(_queued); }
     // Shape renderers left out of the last build because their bounds lie outside the view.
     int CulledCount() const { return _culled; }
 
 private:
     struct ShapeCache;
+    // Queued triangles in pixels, three corners each, with their depths and hard edges. A shape
+    // queues into its own (kept for the next build while it holds), particles into the pass's;
+    // Emit copies them into the draw list.
+    struct TriangleBuffer
+    {
+        std::vector<Vertex> Vertices;        // 3t to 3t + 2 for triangle t
+        std::vector<float> Depths;           // the mean of its corners'
+        std::vector<std::uint8_t> HardEdges; // as DrawList::HardEdges
+        std::uint32_t Count() const { return static_cast<std::uint32_t>(Depths.size()); }
+        void Clear()
+        {
+            Vertices.clear();
+            Depths.clear();
+            HardEdges.clear();
+        }
+    };
+    // A triangle to sort far first, among others numbered in the order they were queued.
     struct TriangleKey
     {
-        float Depth; // the mean of its corners'
-        std::uint32_t FirstVertex;
+        float Depth;
+        std::uint32_t Triangle;
     };
     // A renderer's (or a particle's) triangles, drawn together.
     struct Group
@@ -77,10 +95,12 @@ private:
         int Queue = 0;
         float Depth = 0.0f; // of its centre
         std::uint32_t Index = 0;
-        std::uint32_t First = 0; // in _triangles
+        std::uint32_t First = 0; // numbers of its triangles in the order the build queued them
         std::uint32_t End = 0;
-        bool SortFaces = false; // far faces first within it
-        bool Belt = false;      // a striped mesh in a flat layer: laid by Turning, not by depth
+        TriangleBuffer* Triangles = nullptr;
+        std::uint32_t Offset = 0; // of its first triangle in Triangles
+        bool SortFaces = false;   // far faces first within it
+        bool Belt = false;        // a striped mesh in a flat layer: laid by Turning, not by depth
         float Turning = 0.0f;
         // The box around its queued corners, in camera space.
         glm::vec3 Min{std::numeric_limits<float>::max()};
@@ -129,16 +149,19 @@ private:
         bool Outside = false;
         float Depth = 0.0f;
         std::vector<PlacedFace> Faces;
-        bool Queued = false;
+        bool Queued = false; // Triangles hold for the next build too
         float Phase = 0.0f;
-        std::vector<Vertex> Vertices;
-        std::vector<float> Depths;
-        std::vector<std::uint8_t> HardEdges;
+        TriangleBuffer Triangles;
+        std::uint64_t TrianglesSerial = 0; // _trianglesSerial when they were queued
         glm::vec3 Min{0.0f};
         glm::vec3 Max{0.0f};
         // The queued triangles far first (of a shape of two-sided faces), once sorted.
         bool Sorted = false;
         std::vector<std::uint32_t> Order;
+        // Of the cluster this shape came first in, when last sorted: its members' TrianglesSerial
+        // and the order of their triangles, numbered member by member.
+        std::vector<std::uint64_t> ClusterMembers;
+        std::vector<std::uint32_t> ClusterOrder;
     };
     // Everything of a build but the scene that the triangles depend on; compared bytewise.
     struct ViewKey
@@ -166,7 +189,8 @@ private:
     // True when the box `bounds` (local space) lies wholly outside the camera's view.
     bool OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const;
     void AddParticles();
-    void BeginGroup(int queue, float depth, bool sortFaces);
+    // Starts a group of the triangles queued next, into `triangles`.
+    void BeginGroup(int queue, float depth, bool sortFaces, TriangleBuffer& triangles);
     void EndGroup();
     // Marks hard the edges two of the last group's triangles share, lying on either side of it.
     void MarkSharedEdges(const Group& group);
@@ -188,6 +212,10 @@ private:
                        glm::vec2 pixelB, glm::vec2 pixelC, glm::u8vec4 color);
     glm::vec2 ToPixels(const glm::vec3& cameraPoint) const;
     void Emit(DrawList& list);
+    // Appends the group's triangles to the list: as queued, or far first.
+    void EmitGroup(const Group& group, DrawList& list);
+    // Appends the triangles of a cluster's groups [first, end), sorted together far first.
+    void EmitCluster(std::size_t first, std::size_t end, DrawList& list);
     // Sorts the triangle keys far first; equal depths keep the order they were queued in.
     void SortFarFirst(std::vector<TriangleKey>::iterator first, std::vector<TriangleKey>::iterator last);
 
@@ -208,9 +236,8 @@ private:
     float _width = 0.0f;
     float _height = 0.0f;
 
-    std::vector<Vertex> _vertices; // three per queued triangle, in pixels
-    std::vector<TriangleKey> _triangles;
-    std::vector<std::uint8_t> _hardEdges; // one per queued triangle, as DrawList::HardEdges
+    TriangleBuffer _particleTriangles;
+    std::uint32_t _queued = 0; // triangles queued in this build
     std::vector<Group> _groups;
     // Scratch for clustering and sorting, kept frame to frame.
     std::vector<std::uint32_t> _clusterOf;
@@ -218,7 +245,12 @@ private:
     std::vector<glm::vec3> _clusterMin;
     std::vector<glm::vec3> _clusterMax;
     std::vector<std::uint32_t> _clusterSize;
-    std::vector<TriangleKey> _clustered;
+    std::vector<TriangleKey> _keys;
+    // Where a cluster's triangle lies, by its key's number.
+    std::vector<const Vertex*> _keyCorners;
+    std::vector<std::uint8_t> _keyHardEdges;
+    std::vector<std::uint64_t> _clusterMembers;
+    std::uint64_t _trianglesSerial = 0; // counts the shapes' triangles queued anew
     std::vector<std::uint64_t> _sortKeys;
     std::vector<std::uint64_t> _sortScratch;
     SharedEdges _sharedEdges;

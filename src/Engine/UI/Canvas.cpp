@@ -22,12 +22,6 @@ std::vector<Canvas*>& EnabledList()
 {
     return Context::Current().Roster<Canvas>();
 }
-
-bool HasOwnCanvas(const Object& object)
-{
-    const auto* canvas = object.GetComponent<Canvas>();
-    return canvas != nullptr && canvas->Enabled();
-}
 } // namespace
 
 Canvas::~Canvas()
@@ -43,12 +37,12 @@ const std::vector<Canvas*>& Canvas::EnabledCanvases()
 const Canvas* Canvas::RootCanvas() const
 {
     const Canvas* root = this;
-    for (const Object* current = GetObject().ParentObject(); current != nullptr;
-         current = current->ParentObject())
+    _tree.Refresh(GetObject());
+    for (const CanvasTree::Node& above : _tree.Above())
     {
-        if (const auto* canvas = current->GetComponent<Canvas>(); canvas != nullptr && canvas->Enabled())
+        if (above.OwnCanvas != nullptr && above.OwnCanvas->Enabled())
         {
-            root = canvas;
+            root = above.OwnCanvas;
         }
     }
     return root;
@@ -112,30 +106,49 @@ void Canvas::UpdateLayout(int screenWidth, int screenHeight)
     transform.SetPosition({_space.ScreenSize * 0.5f, 0.0f});
 }
 
-template <class Visit>
-void Canvas::Walk(Object& object, const glm::mat4& parentToWorld, const GroupState& parentState, Visit& visit)
+template <class Visit> void Canvas::Walk(Visit& visit)
 {
-    if (!object.ActiveSelf() || object.IsDestroying() || (&object != &GetObject() && HasOwnCanvas(object)))
+    _tree.Refresh(GetObject());
+    GroupState above;
+    for (const CanvasTree::Node& node : _tree.Above())
+    {
+        if (above.Apply(_tree.Groups(node)))
+        {
+            break;
+        }
+    }
+    Walk(0, ParentToWorld(), above, visit);
+}
+
+template <class Visit>
+void Canvas::Walk(std::uint32_t index, const glm::mat4& parentToWorld, const GroupState& parentState,
+                  Visit& visit)
+{
+    const auto nodes = _tree.Below();
+    const CanvasTree::Node& node = nodes[index];
+    const Object& object = *node.Target;
+    // A canvas below this one draws its own subtree.
+    const bool ownCanvas = index != 0 && node.OwnCanvas != nullptr && node.OwnCanvas->Enabled();
+    if (!object.ActiveSelf() || object.IsDestroying() || ownCanvas)
     {
         return;
     }
-    if (auto* rect = object.GetComponent<RectTransform>())
+    if (node.Rect != nullptr)
     {
-        rect->Refresh();
+        node.Rect->Refresh();
     }
     const glm::mat4 toWorld = parentToWorld * object.GetTransform().LocalMatrix();
-    const GroupState state = GroupState::Combine(parentState, object);
-    for (const auto& component : object.Components())
+    const GroupState state = GroupState::Combine(parentState, _tree.Groups(node));
+    for (Graphic* graphic : _tree.Graphics(node))
     {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic != nullptr && graphic->Enabled() && !graphic->IsDestroying())
+        if (graphic->Enabled() && !graphic->IsDestroying())
         {
             visit(*graphic, toWorld, state);
         }
     }
-    for (const auto& child : object.Children())
+    for (std::uint32_t child = index + 1; child < node.SubtreeEnd; child = nodes[child].SubtreeEnd)
     {
-        Walk(*child, toWorld, state, visit);
+        Walk(child, toWorld, state, visit);
     }
 }
 
@@ -156,8 +169,7 @@ void Canvas::BuildDrawList(Render::DrawList& list, const Render::RenderView& vie
         }
         graphic.Populate(mesh, GraphicContext{toWorld, state.Alpha, _scaleFactor});
     };
-    const Object* parent = GetObject().ParentObject();
-    Walk(GetObject(), ParentToWorld(), parent != nullptr ? GroupState::Of(*parent) : GroupState{}, draw);
+    Walk(draw);
 }
 
 void Canvas::Raycast(const glm::vec2& pixel, const glm::vec2& screenPosition,
@@ -182,8 +194,7 @@ void Canvas::Raycast(const glm::vec2& pixel, const glm::vec2& screenPosition,
             hits.push_back({&object, object.Layer(), &graphic, this, screenPosition, own});
         }
     };
-    const Object* parent = GetObject().ParentObject();
-    Walk(GetObject(), ParentToWorld(), parent != nullptr ? GroupState::Of(*parent) : GroupState{}, test);
+    Walk(test);
 }
 
 void Canvas::Reflect(FieldReader& reader)

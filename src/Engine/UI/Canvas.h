@@ -13,6 +13,7 @@
 #include "Engine/Render/CanvasDrawSource.h"
 #include "Engine/UI/CanvasGroup.h"
 #include "Engine/UI/CanvasMesh.h"
+#include "Engine/UI/CanvasTree.h"
 #include "Engine/UI/RaycastResult.h"
 
 #include <array>
@@ -71,8 +72,12 @@ private:
     const Canvas* RootCanvas() const;
     // The transform above this canvas's object, identity for a root.
     glm::mat4 ParentToWorld() const;
+    // Visits the enabled graphics of the walk's tree in draw order, with their transforms and
+    // groups. A visit reads the tree and changes nothing of the hierarchy.
+    template <class Visit> void Walk(Visit& visit);
     template <class Visit>
-    void Walk(Object& object, const glm::mat4& parentToWorld, const GroupState& parentState, Visit& visit);
+    void Walk(std::uint32_t node, const glm::mat4& parentToWorld, const GroupState& parentState,
+              Visit& visit);
     void Unregister();
 
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
@@ -81,6 +86,7 @@ private:
     float _scaleFactor = 1.0f;
     CanvasSpace _space;
     bool _registered = false;
+    mutable CanvasTree _tree; // of this canvas's object, found again when the hierarchy changes
 };
 
 } // namespace Engine::UI

@@ -20,25 +20,43 @@ void CanvasGroup::Reflect(FieldReader& reader)
 
 namespace
 {
+// Applies the group if it is enabled; returns true when it ignores its parents.
+bool ApplyGroup(GroupState& state, const CanvasGroup& group)
+{
+    if (!group.Enabled() || group.IsDestroying())
+    {
+        return false;
+    }
+    state.Alpha *= group.Alpha();
+    state.Interactable = state.Interactable && group.Interactable();
+    state.BlocksRaycasts = state.BlocksRaycasts && group.BlocksRaycasts();
+    return group.IgnoreParentGroups();
+}
+
 // Applies the object's own enabled groups; returns true when one of them ignores its parents.
 bool ApplyOwnGroups(GroupState& state, const Object& object)
 {
     bool stop = false;
     for (const auto& component : object.Components())
     {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        if (group == nullptr || !group->Enabled() || group->IsDestroying())
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()))
         {
-            continue;
+            stop = ApplyGroup(state, *group) || stop;
         }
-        state.Alpha *= group->Alpha();
-        state.Interactable = state.Interactable && group->Interactable();
-        state.BlocksRaycasts = state.BlocksRaycasts && group->BlocksRaycasts();
-        stop = stop || group->IgnoreParentGroups();
     }
     return stop;
 }
 } // namespace
+
+bool GroupState::Apply(std::span<CanvasGroup* const> groups)
+{
+    bool stop = false;
+    for (const CanvasGroup* group : groups)
+    {
+        stop = ApplyGroup(*this, *group) || stop;
+    }
+    return stop;
+}
 
 GroupState GroupState::Of(const Object& object)
 {
@@ -57,6 +75,17 @@ GroupState GroupState::Combine(const GroupState& parent, const Object& object)
 {
     GroupState own;
     if (ApplyOwnGroups(own, object))
+    {
+        return own;
+    }
+    return {parent.Alpha * own.Alpha, parent.Interactable && own.Interactable,
+            parent.BlocksRaycasts && own.BlocksRaycasts};
+}
+
+GroupState GroupState::Combine(const GroupState& parent, std::span<CanvasGroup* const> groups)
+{
+    GroupState own;
+    if (own.Apply(groups))
     {
         return own;
     }

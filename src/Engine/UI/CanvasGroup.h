@@ -7,6 +7,7 @@
 #include "Engine/Core/Component.h"
 
 #include <algorithm>
+#include <span>
 
 namespace Engine::UI
 {
@@ -44,6 +45,11 @@ struct GroupState
     static GroupState Of(const Object& object);
     // The state of a child, given its parent's state and the child's own groups.
     static GroupState Combine(const GroupState& parent, const Object& object);
+    // The same with the child's groups (enabled or not) already found.
+    static GroupState Combine(const GroupState& parent, std::span<CanvasGroup* const> groups);
+    // Applies these enabled groups of one object to the state of the objects below it; true when
+    // one of them ignores the groups above.
+    bool Apply(std::span<CanvasGroup* const> groups);
 };
 
 } // namespace Engine::UI

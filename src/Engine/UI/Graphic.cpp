@@ -1,9 +1,20 @@
 #include "Engine/UI/Graphic.h"
 
 #include "Engine/Assets/FieldReader.h"
+#include "Engine/Core/Object.h"
 
 namespace Engine::UI
 {
+
+RectTransform& Graphic::GetRectTransform()
+{
+    if (_rect == nullptr || _rectFoundAt != Object::HierarchySerial())
+    {
+        _rect = &RectTransform::Of(GetObject());
+        _rectFoundAt = Object::HierarchySerial(); // after Of, which may have added one
+    }
+    return *_rect;
+}
 
 bool Graphic::HitTest(const glm::vec2& local)
 {

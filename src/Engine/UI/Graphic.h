@@ -8,6 +8,8 @@
 #include "Engine/UI/CanvasMesh.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <cstdint>
+
 namespace Engine::UI
 {
 
@@ -33,7 +35,8 @@ public:
     const glm::vec4& Tint() const { return _tint; }
     void SetTint(const glm::vec4& tint) { _tint = tint; }
 
-    RectTransform& GetRectTransform() { return RectTransform::Of(GetObject()); }
+    // The object's rect transform (added if it has none), kept until the hierarchy changes.
+    RectTransform& GetRectTransform();
 
     // Adds this graphic's geometry; the object's RectTransform is up to date.
     virtual void Populate(CanvasMesh& mesh, const GraphicContext& context) = 0;
@@ -51,6 +54,8 @@ private:
     glm::vec4 _color{1.0f};
     glm::vec4 _tint{1.0f};
     bool _raycastTarget = true;
+    RectTransform* _rect = nullptr;
+    std::uint64_t _rectFoundAt = 0; // Object::HierarchySerial() when found
 };
 
 } // namespace Engine::UI

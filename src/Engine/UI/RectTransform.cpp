@@ -24,13 +24,20 @@ UiRect RectTransform::ParentRect() const
 {
     // A parent without a rectangle (or none) counts as an empty one at its origin,
     // so a root's size is its size delta and its anchored position its local position.
-    const Object* parent = GetObject().ParentObject();
-    if (parent == nullptr)
-    {
-        return {};
-    }
-    const auto* parentRect = parent->GetComponent<RectTransform>();
+    const RectTransform* parentRect = ParentRectTransform();
     return parentRect != nullptr ? parentRect->Rect() : UiRect{};
+}
+
+const RectTransform* RectTransform::ParentRectTransform() const
+{
+    const std::uint64_t serial = Object::HierarchySerial();
+    if (_parentFoundAt != serial || _parentFoundAt == 0)
+    {
+        const Object* parent = GetObject().ParentObject();
+        _parentRectTransform = parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
+        _parentFoundAt = serial;
+    }
+    return _parentRectTransform;
 }
 
 UiRect RectTransform::Rect() const

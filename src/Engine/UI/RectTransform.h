@@ -10,6 +10,7 @@
 #include "Engine/Core/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace Engine::UI
@@ -71,6 +72,8 @@ public:
 
 private:
     UiRect ParentRect() const;
+    // The parent's rect transform, or null; found again when the hierarchy changes.
+    const RectTransform* ParentRectTransform() const;
     glm::vec2 AnchorReference(const UiRect& parentRect) const;
 
     glm::vec2 _anchorMin{0.5f};
@@ -81,6 +84,8 @@ private:
     std::optional<UiRect> _laidOutIn;
     // An authored anchored position not yet applied (templates set it before the tree exists).
     std::optional<glm::vec2> _pendingAnchoredPosition;
+    mutable const RectTransform* _parentRectTransform = nullptr;
+    mutable std::uint64_t _parentFoundAt = 0; // Object::HierarchySerial() when found; 0: never
 };
 
 } // namespace Engine::UI

@@ -159,6 +159,8 @@ const std::vector<ProcessWide> Named = {
     {"Assets/AssetDatabase.cpp", "checks", "content checks, registered by static initialisers"},
     {"Debug/DebugOptions.cpp", "commands", "debug commands, registered by static initialisers"},
     {"Tween/TweenManager.cpp", "serial", "tells managers apart, so an old tween id never names a new tween"},
+    {"Core/Object.cpp", "hierarchySerial",
+     "changes of any application's hierarchy, so a walk kept across them never reads a changed tree"},
     {"Render/ShapeRenderer.cpp", "meshSerials",
      "mesh build serials unique across the process, so a world pass never takes one mesh for another"},
     {"Audio/AudioClip.cpp", "nextClipId", "clip ids unique across the process (clips outlive applications)"},

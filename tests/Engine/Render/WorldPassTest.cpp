@@ -63,6 +63,9 @@ protected:
     {
         RenderFixture::SetUp();
         Standing = &AddBox({0.0f, 0.0f, 10.0f}, {0.9f, 0.3f, 0.1f, 1.0f});
+        // A rod through it, front to back: the two stand in one another, so their triangles are
+        // sorted together.
+        Rod = &AddBox({0.2f, 0.2f, 10.0f}, {0.2f, 0.2f, 0.8f, 1.0f}, {0.2f, 0.2f, 3.0f});
         Object& parent = Object::Create("Parent");
         parent.GetTransform().SetPosition({-1.5f, 0.5f, 9.0f});
         Parent = &parent;
@@ -85,6 +88,7 @@ protected:
     }
 
     Engine::Render::ShapeRenderer* Standing = nullptr;
+    Engine::Render::ShapeRenderer* Rod = nullptr;
     Engine::Render::ShapeRenderer* Child = nullptr;
     Engine::Render::ShapeRenderer* Belt = nullptr;
     Object* Parent = nullptr;
@@ -105,6 +109,20 @@ TEST_F(WorldPassTest, APassKeptFromFrameToFrameBuildsWhatANewPassBuilds)
     };
     const std::vector<Change> changes = {
         {"nothing", [] {}, false},
+        // Each of the two standing in one another moves alone, the other kept from frame to frame,
+        // and their triangles come in another order.
+        {"the rod through a box moved nearer",
+         [&] {
+             Rod->GetTransform().SetPosition({0.2f, 0.2f, 9.0f});
+         },
+         true},
+        {"nothing after the rod moved", [] {}, false},
+        {"the box the rod goes through moved nearer",
+         [&] {
+             Standing->GetTransform().SetPosition({0.0f, 0.0f, 8.6f});
+         },
+         true},
+        {"nothing after the box moved", [] {}, false},
         {"a box moved",
          [&] {
              Standing->GetTransform().SetPosition({0.3f, -0.2f, 10.0f});

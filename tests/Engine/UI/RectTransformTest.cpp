@@ -156,4 +156,26 @@ TEST_F(RectTransformTest, ChangingAnchorsKeepsTheAnchoredPosition)
     EXPECT_EQ(rect.WorldRect().Max, glm::vec2(-170.0f, -80.0f));
 }
 
+TEST_F(RectTransformTest, AStretchedChildSizesItselfByTheParentItHasNow)
+{
+    // Its rectangle is its parent's less 20 by 40 units: read once under each parent, it must
+    // follow each move, the rect transform its parent gains and the one it loses.
+    RectTransform& stretched = Place(Layouts[3]);
+    ASSERT_EQ(stretched.Rect().Size(), glm::vec2(380.0f, 160.0f));
+    Engine::Object& wide = Engine::Object::Create("Wide");
+    RectTransform::Of(wide).SetSizeDelta({800.0f, 100.0f});
+    stretched.GetTransform().SetParent(&wide.GetTransform());
+    EXPECT_EQ(stretched.Rect().Size(), glm::vec2(780.0f, 60.0f));
+
+    Engine::Object& bare = Engine::Object::Create("Bare");
+    stretched.GetTransform().SetParent(&bare.GetTransform());
+    EXPECT_EQ(stretched.Rect().Size(), glm::vec2(-20.0f, -40.0f)); // an empty parent rectangle
+    RectTransform::Of(bare).SetSizeDelta({100.0f, 100.0f});
+    EXPECT_EQ(stretched.Rect().Size(), glm::vec2(80.0f, 60.0f));
+
+    Engine::Destroy(*bare.GetComponent<RectTransform>());
+    Run(1);
+    EXPECT_EQ(stretched.Rect().Size(), glm::vec2(-20.0f, -40.0f));
+}
+
 } // namespace
