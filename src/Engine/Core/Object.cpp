@@ -5,22 +5,25 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/World.h"
 
+#include <atomic>
+
 namespace Engine
 {
 
 namespace
 {
-std::uint64_t hierarchySerial = 0;
+// Atomic: applications on other threads (tests, tools) build hierarchies of their own.
+std::atomic<std::uint64_t> hierarchySerial{0};
 } // namespace
 
 std::uint64_t Object::HierarchySerial()
 {
-    return hierarchySerial;
+    return hierarchySerial.load(std::memory_order_relaxed);
 }
 
 void Object::MarkHierarchyChanged()
 {
-    ++hierarchySerial;
+    hierarchySerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 Object::Object(std::string name, Scene& scene) : _name(std::move(name)), _transform(*this), _scene(&scene) {}
