@@ -501,12 +501,13 @@ void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, c
         return;
     }
     const Vertex* vertices = list.Vertices.data() + base;
+    const int used = static_cast<int>(*highest - base + 1); // a structured binding no lambda may name
     const auto geometry = [&]
     {
         SDL_RenderGeometryRaw(_renderer, texture.Native, &vertices->Position.x, sizeof(Vertex),
                               reinterpret_cast<const SDL_Color*>(&vertices->Color), sizeof(Vertex),
-                              &vertices->Uv.x, sizeof(Vertex), static_cast<int>(*highest - base + 1),
-                              _rebased.data(), static_cast<int>(command.IndexCount), sizeof(std::uint32_t));
+                              &vertices->Uv.x, sizeof(Vertex), used, _rebased.data(),
+                              static_cast<int>(command.IndexCount), sizeof(std::uint32_t));
     };
     if (_damage == nullptr)
     {
