@@ -347,6 +347,16 @@ std::uint64_t WithVertex(std::uint64_t h, const Vertex& v)
     return (h ^ color) * 0x165667B19E3779F9ull;
 }
 
+// The corners' box.
+glm::vec2 Low(glm::vec2 a, glm::vec2 b, glm::vec2 c)
+{
+    return glm::min(glm::min(a, b), c);
+}
+glm::vec2 High(glm::vec2 a, glm::vec2 b, glm::vec2 c)
+{
+    return glm::max(glm::max(a, b), c);
+}
+
 // The clip SDL draws a command with: its own, or none.
 void RestoreClip(SDL_Renderer* renderer, const DrawCommand& command, int width, int height)
 {
@@ -405,8 +415,8 @@ void SdlDevice::Record(const DrawList& list, DrawList& record, FrameDamage& dama
                                                          indices[i + 2] + vertexBase});
             record.HardEdges.push_back(hard);
             const std::uint64_t triangle = WithVertex(WithVertex(WithVertex(key ^ hard, a), b), c);
-            damage.Add(glm::min(glm::min(a.Position, b.Position), c.Position),
-                       glm::max(glm::max(a.Position, b.Position), c.Position), clip, triangle);
+            damage.Add(Low(a.Position, b.Position, c.Position), High(a.Position, b.Position, c.Position),
+                       clip, triangle);
         }
         record.Commands.push_back(recorded);
         anyDrawn = true;
@@ -422,6 +432,31 @@ void SdlDevice::DrawDamaged(const DrawList& list, const FrameDamage& damage)
     _damage = damage.Whole() ? nullptr : &damage; // drawn whole, nothing is clipped to it
     SdlDevice::Draw(list);
     _damage = nullptr;
+}
+
+template <class DrawPart>
+void SdlDevice::ForEachPart(glm::vec2 low, glm::vec2 high, const SDL_Rect& area, DrawPart draw) const
+{
+    if (_damage == nullptr)
+    {
+        draw(area);
+    }
+    else if (SDL_Rect reach; _damage->Reach(low, high, area, reach))
+    {
+        _damage->ForEachDirty(reach, draw);
+    }
+}
+
+template <class Geometry>
+void SdlDevice::DrawDamagedBySdl(glm::vec2 low, glm::vec2 high, const DrawCommand& command, Geometry geometry)
+{
+    ForEachPart(low, high, ClipRect(command.Clip, Width(), Height()),
+                [&](const SDL_Rect& part)
+                {
+                    SDL_RenderSetClipRect(_renderer, &part);
+                    geometry();
+                });
+    RestoreClip(_renderer, command, Width(), Height());
 }
 
 void SdlDevice::Draw(const DrawList& list)
@@ -514,16 +549,7 @@ void SdlDevice::DrawTextured(const DrawList& list, const DrawCommand& command, c
         geometry();
         return;
     }
-    if (SDL_Rect reach; _damage->Reach(low, high, area, reach))
-    {
-        _damage->ForEachDirty(reach,
-                              [&](const SDL_Rect& part)
-                              {
-                                  SDL_RenderSetClipRect(_renderer, &part);
-                                  geometry();
-                              });
-        RestoreClip(_renderer, command, Width(), Height());
-    }
+    DrawDamagedBySdl(low, high, command, geometry);
 }
 
 // SDL's software renderer blends a textured triangle through its generic per-pixel blitter, which
@@ -550,17 +576,9 @@ bool SdlDevice::BlendTextured(SDL_Surface& target, const DrawList& list, const s
         const Vertex& a = vertices[indices[i]];
         const Vertex& b = vertices[indices[i + 1]];
         const Vertex& c = vertices[indices[i + 2]];
-        if (_damage == nullptr)
-        {
-            BlendTexturedTriangle(target, area, a, b, c, a.Color, texels);
-        }
-        else if (SDL_Rect reach;
-                 _damage->Reach(glm::min(glm::min(a.Position, b.Position), c.Position),
-                                glm::max(glm::max(a.Position, b.Position), c.Position), area, reach))
-        {
-            _damage->ForEachDirty(reach, [&](const SDL_Rect& part)
-                                  { BlendTexturedTriangle(target, part, a, b, c, a.Color, texels); });
-        }
+        ForEachPart(Low(a.Position, b.Position, c.Position), High(a.Position, b.Position, c.Position), area,
+                    [&](const SDL_Rect& part)
+                    { BlendTexturedTriangle(target, part, a, b, c, a.Color, texels); });
     }
     if (locked)
     {
@@ -625,16 +643,7 @@ void SdlDevice::DrawUntextured(const DrawList& list, const DrawCommand& command)
             low = glm::min(low, vertices[indices[i]].Position);
             high = glm::max(high, vertices[indices[i]].Position);
         }
-        if (SDL_Rect reach; _damage->Reach(low, high, ClipRect(command.Clip, Width(), Height()), reach))
-        {
-            _damage->ForEachDirty(reach,
-                                  [&](const SDL_Rect& part)
-                                  {
-                                      SDL_RenderSetClipRect(_renderer, &part);
-                                      geometry();
-                                  });
-            RestoreClip(_renderer, command, Width(), Height());
-        }
+        DrawDamagedBySdl(low, high, command, geometry);
     };
     const std::uint32_t triangles = command.IndexCount / 3;
     std::uint32_t runStart = 0;
@@ -690,15 +699,7 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
                 FillTriangle(target, part, a, b, c, pixel);
             }
         };
-        if (_damage == nullptr)
-        {
-            fill(area);
-        }
-        else if (SDL_Rect reach;
-                 _damage->Reach(glm::min(glm::min(a, b), c), glm::max(glm::max(a, b), c), area, reach))
-        {
-            _damage->ForEachDirty(reach, fill);
-        }
+        ForEachPart(Low(a, b, c), High(a, b, c), area, fill);
     }
     if (smooth)
     {

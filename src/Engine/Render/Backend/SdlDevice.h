@@ -101,6 +101,15 @@ private:
     // the sample buffer, with smooth edges.
     void FillRun(SDL_Surface& target, const DrawList& list, const std::uint32_t* indices, std::uint32_t first,
                  std::uint32_t end, const glm::vec4& clip, bool smooth);
+    // Calls draw(clip) with `area`; or, while drawing only where a kept frame changed, with each
+    // changed part of `area` that the box [low, high] may reach.
+    template <class DrawPart>
+    void ForEachPart(glm::vec2 low, glm::vec2 high, const SDL_Rect& area, DrawPart draw) const;
+    // While drawing only where a kept frame changed: calls geometry() (SDL's draw of a command
+    // whose vertices lie within [low, high]) with SDL clipped to each changed part it may reach,
+    // then restores the command's own clip.
+    template <class Geometry>
+    void DrawDamagedBySdl(glm::vec2 low, glm::vec2 high, const DrawCommand& command, Geometry geometry);
 
     SDL_Renderer* _renderer;
     const FrameDamage* _damage = nullptr; // while drawing only where a kept frame changed

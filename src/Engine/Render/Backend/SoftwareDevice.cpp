@@ -50,13 +50,12 @@ public:
         }
         const glm::u8vec4 bytes(glm::clamp(clearColor, 0.0f, 1.0f) * 255.0f + 0.5f);
         _clearPixel = SDL_MapRGBA(target->format, bytes.r, bytes.g, bytes.b, 255);
-        if (target != _lastTarget)
+        if (target != _target)
         {
             _damage.Invalidate(); // a new surface (the window's, after a resize) holds nothing yet
-            _lastTarget = target;
+            _target = target;
         }
         _framing = true;
-        _target = target;
         _record.Clear();
         _damage.Begin(target->w, target->h, _clearPixel);
     }
@@ -77,25 +76,16 @@ public:
         if (_framing)
         {
             _framing = false;
-            SDL_Surface* now = Frame();
-            if (now != _target)
+            if (SDL_Surface* now = Frame(); now != _target)
             {
                 // The window's surface went while the frame was recorded: the frame is drawn
-                // whole into the new one, and the next one too.
-                _damage.Invalidate();
-                _damage.Finish();
+                // whole into the new one.
                 _damage.Invalidate();
                 _target = now;
-                _lastTarget = nullptr;
-                if (SpanTarget() != nullptr)
-                {
-                    Clear();
-                    SdlDevice::Draw(_record);
-                }
             }
-            else
+            _damage.Finish();
+            if (SpanTarget() != nullptr)
             {
-                _damage.Finish();
                 Clear();
                 DrawDamaged(_record, _damage);
             }
@@ -167,10 +157,9 @@ private:
     SDL_Surface* _surface = nullptr; // owned, off screen
     SDL_Window* _window = nullptr;   // drawing into its surface
     FrameDamage _damage;
-    DrawList _record;                   // the frame's lists, until it ends
-    bool _framing = false;              // between BeginFrame and EndFrame, recording
-    SDL_Surface* _target = nullptr;     // the frame's surface
-    SDL_Surface* _lastTarget = nullptr; // the last frame's, whose pixels the signatures describe
+    DrawList _record;               // the frame's lists, until it ends
+    bool _framing = false;          // between BeginFrame and EndFrame, recording
+    SDL_Surface* _target = nullptr; // the frame's surface, whose pixels the signatures describe
     Uint32 _clearPixel = 0;
 };
 
