@@ -524,6 +524,13 @@ void WorldPass::AddCameraFan(const StripedCorner* corners, int count, glm::u8vec
         pixels[static_cast<std::size_t>(i)] = ToPixels(corners[i].Position);
     }
     const glm::vec3& a = corners[0].Position;
+    TriangleBuffer& triangles = *_groups.back().Triangles;
+    const std::size_t firstQueued = triangles.Depths.size();
+    float depth = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        depth += corners[i].Position.z;
+    }
     for (int i = 1; i + 1 < count; ++i)
     {
         const glm::vec3& b = corners[i].Position;
@@ -535,6 +542,10 @@ void WorldPass::AddCameraFan(const StripedCorner* corners, int count, glm::u8vec
         QueueTriangle(a, b, c, pixels[0], pixels[static_cast<std::size_t>(i)],
                       pixels[static_cast<std::size_t>(i + 1)], color);
     }
+    // A flat face's triangles cannot cover one another: sorted by the face's depth, they stay
+    // side by side in the order they were queued, and the device fills them as one polygon.
+    std::fill(triangles.Depths.begin() + static_cast<std::ptrdiff_t>(firstQueued), triangles.Depths.end(),
+              depth / static_cast<float>(count));
 }
 
 void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color)

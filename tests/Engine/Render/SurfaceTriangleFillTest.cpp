@@ -192,6 +192,112 @@ TEST(SampleBufferTest, TrianglesSharingAnEdgeLeaveNoSeamAndLaterRunsDrawOverEarl
     EXPECT_EQ(PixelAt(*surface, 2, 2), Ground);
 }
 
+// A convex polygon filled as one is the picture of its fan's triangles filled one by one in its
+// colour, their edges smooth: every sample lies in exactly one of them, so one polygon covers the
+// same samples. Over a ground that an earlier run left split, and within a clip.
+TEST(SampleBufferTest, APolygonFilledWholeIsItsFanFilledTriangleByTriangle)
+{
+    struct Case
+    {
+        const char* What;
+        std::vector<glm::vec2> Corners;
+        SDL_Rect Clip;
+    };
+    const Case cases[] = {
+        {"quad turning clockwise",
+         {{5.3f, 6.1f}, {58.2f, 9.7f}, {55.6f, 57.4f}, {8.9f, 52.3f}},
+         {0, 0, Size, Size}},
+        {"quad turning the other way",
+         {{8.9f, 52.3f}, {55.6f, 57.4f}, {58.2f, 9.7f}, {5.3f, 6.1f}},
+         {0, 0, Size, Size}},
+        {"a band across a belt: long and thin, its ends slanting",
+         {{2.2f, 30.1f}, {61.7f, 27.9f}, {60.3f, 33.35f}, {3.1f, 35.6f}},
+         {0, 0, Size, Size}},
+        {"level top and bottom",
+         {{10.0f, 12.0f}, {50.0f, 12.0f}, {54.5f, 40.0f}, {6.25f, 40.0f}},
+         {0, 0, Size, Size}},
+        {"six corners",
+         {{32.0f, 3.0f}, {55.0f, 15.0f}, {57.0f, 41.0f}, {33.0f, 60.5f}, {9.0f, 44.0f}, {7.5f, 18.0f}},
+         {0, 0, Size, Size}},
+        {"clipped through its middle",
+         {{5.3f, 6.1f}, {58.2f, 9.7f}, {55.6f, 57.4f}, {8.9f, 52.3f}},
+         {17, 9, 23, 31}},
+        {"smaller than a pixel",
+         {{20.1f, 20.2f}, {20.8f, 20.3f}, {20.7f, 20.9f}, {20.2f, 20.7f}},
+         {0, 0, Size, Size}},
+    };
+    const auto fill = [](SampleBuffer& buffer, SDL_Surface& surface, const Case& shape, bool whole)
+    {
+        // A ground of split pixels first: a triangle's edges in another colour.
+        buffer.Begin(surface, {0, 0, Size, Size});
+        buffer.Fill({0.5f, 40.3f}, {63.2f, 18.7f}, {40.1f, 63.5f}, 0xFF2060A0);
+        buffer.SetClip(shape.Clip);
+        const auto count = static_cast<int>(shape.Corners.size());
+        if (whole)
+        {
+            buffer.FillPolygon(shape.Corners.data(), count, White);
+        }
+        else
+        {
+            for (int k = 1; k + 1 < count; ++k)
+            {
+                buffer.Fill(shape.Corners[0], shape.Corners[static_cast<std::size_t>(k)],
+                            shape.Corners[static_cast<std::size_t>(k + 1)], White);
+            }
+        }
+        buffer.Resolve();
+    };
+    for (const Case& shape : cases)
+    {
+        SCOPED_TRACE(shape.What);
+        Surface byTriangles = MakeSurface();
+        Surface asOne = MakeSurface();
+        SampleBuffer buffer;
+        fill(buffer, *byTriangles, shape, false);
+        fill(buffer, *asOne, shape, true);
+        int differing = 0;
+        int white = 0;
+        for (int y = 0; y < Size; ++y)
+        {
+            for (int x = 0; x < Size; ++x)
+            {
+                differing += PixelAt(*asOne, x, y) != PixelAt(*byTriangles, x, y) ? 1 : 0;
+                white += PixelAt(*asOne, x, y) == White ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(white > 0 || shape.Corners[0].x > 20.0f); // only the tiny one covers no pixel whole
+    }
+}
+
+// A polygon's edges named hard meet its neighbour's at the pixels' centres: two quads of a strip
+// sharing a hard edge leave no seam and no blend along it, and each takes the pixels its side
+// of the edge holds by their centres.
+TEST(SampleBufferTest, PolygonsSharingAHardEdgeLeaveNoSeamAndSplitNoPixelThere)
+{
+    Surface surface = MakeSurface();
+    SampleBuffer buffer;
+    constexpr Uint32 Red = 0xFFFF0000;
+    const std::array<glm::vec2, 4> upper{{{4.3f, 5.2f}, {59.1f, 7.6f}, {57.4f, 30.35f}, {6.2f, 28.8f}}};
+    const std::array<glm::vec2, 4> lower{{{6.2f, 28.8f}, {57.4f, 30.35f}, {55.9f, 58.2f}, {8.7f, 56.1f}}};
+    buffer.Begin(*surface, {0, 0, Size, Size});
+    buffer.FillPolygon(upper.data(), 4, White, 1u << 2); // its edge from corner 2 to 3 is the shared one
+    buffer.FillPolygon(lower.data(), 4, Red, 1u << 0);   // and this one's from corner 0 to 1
+    buffer.Resolve();
+    int wrong = 0;
+    for (int x = 12; x < 52; ++x)
+    {
+        for (int y = 20; y < 40; ++y)
+        {
+            const glm::vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            // Above the shared edge (from corner 3 of the upper to its corner 2) is white, below it red.
+            const bool above = Side(upper[3], upper[2], centre) < 0.0f;
+            wrong += PixelAt(*surface, x, y) != (above ? White : Red) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // Edges named hard lie inside a shape, between its own triangles: there each pixel goes wholly to
 // the triangle its centre lies in, as in the hard fill, so a fan of triangles around a corner
 // inside the shape (in colours of their own, to see who took which pixel) leaves inside it the

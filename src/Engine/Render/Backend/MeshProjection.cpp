@@ -45,6 +45,9 @@ void MeshProjection::Add(const DeviceMesh& mesh, const glm::mat4& model)
     const auto firstTriangle = static_cast<std::uint32_t>(_order.size());
     const glm::mat4 localToClip = _view.WorldToClip * model;
     const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::size_t fanLength = 0; // triangles of the face queued last, the last of them from fanMeshTriangle
+    std::size_t fanMeshTriangle = 0;
+    float fanDepths = 0.0f;
     for (std::size_t i = 0, face = 0; i + 2 < mesh.Indices.size(); i += 3, ++face)
     {
         const MeshVertex& va = mesh.Vertices[mesh.Indices[i]];
@@ -95,9 +98,25 @@ void MeshProjection::Add(const DeviceMesh& mesh, const glm::mat4& model)
 
         if (NearDistance(a) >= 0.0f && NearDistance(b) >= 0.0f && NearDistance(c) >= 0.0f)
         {
+            // A triangle that goes on from the last one queued, around the same first corner and
+            // facing the same way, is of one flat face with it: as in the world pass, a face's
+            // triangles share one depth, so they stay side by side and are filled as one.
+            const bool fan = fanLength > 0 && fanMeshTriangle + 3 == i &&
+                             mesh.Indices[i] == mesh.Indices[i - 3] &&
+                             mesh.Indices[i + 1] == mesh.Indices[i - 1] && outward != glm::vec3(0.0f) &&
+                             outward == mesh.FaceNormals[face - 1];
             Queue(a, b, c, color);
+            const float depth = _order.back().Depth;
+            fanLength = fan ? fanLength + 1 : 1;
+            fanDepths = fan ? fanDepths + depth : depth;
+            for (std::size_t k = _order.size() - fanLength; k < _order.size(); ++k)
+            {
+                _order[k].Depth = fanDepths / static_cast<float>(fanLength);
+            }
+            fanMeshTriangle = i;
             continue;
         }
+        fanLength = 0;
         // Sutherland-Hodgman against the near plane: a triangle leaves three or four corners.
         std::array<glm::vec4, 4> clipped{};
         int count = 0;

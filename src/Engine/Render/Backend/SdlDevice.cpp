@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -678,28 +679,83 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
     {
         _samples.Begin(target, area);
     }
-    for (std::uint32_t triangle = first; triangle < end; ++triangle)
+    const auto position = [&](std::uint32_t triangle, int k) {
+        return vertices[indices[static_cast<std::size_t>(triangle) * 3 + static_cast<std::size_t>(k)]]
+            .Position;
+    };
+    const auto colourOf = [&](std::uint32_t triangle)
+    { return vertices[indices[static_cast<std::size_t>(triangle) * 3]].Color; };
+    const auto hardOf = [&](std::uint32_t triangle)
+    { return marked ? static_cast<unsigned>(list.HardEdges[firstTriangle + triangle]) : 0u; };
+    std::array<glm::vec2, SampleBuffer::MaxCorners> polygon{};
+    for (std::uint32_t triangle = first; triangle < end;)
     {
-        const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
-        const glm::vec2 a = vertices[corner[0]].Position;
-        const glm::vec2 b = vertices[corner[1]].Position;
-        const glm::vec2 c = vertices[corner[2]].Position;
-        const glm::u8vec4 color = vertices[corner[0]].Color;
+        const glm::vec2 a = position(triangle, 0);
+        const glm::vec2 b = position(triangle, 1);
+        const glm::vec2 c = position(triangle, 2);
+        const glm::u8vec4 color = colourOf(triangle);
         const Uint32 pixel = SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a);
-        const unsigned hard = marked ? list.HardEdges[firstTriangle + triangle] : 0u;
+        unsigned hard = hardOf(triangle);
+        std::uint32_t next = triangle + 1;
+        int corners = 3;
+        if (smooth)
+        {
+            // A fan of one colour (a quad's two triangles, a face's band) is one convex polygon:
+            // each next triangle starts at the fan's first corner and its last, turns the same
+            // way, and keeps the outline convex. Its edges inside split no pixel then.
+            polygon[0] = a;
+            polygon[1] = b;
+            polygon[2] = c;
+            const auto turn = [](glm::vec2 p, glm::vec2 q, glm::vec2 r)
+            { return (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x); };
+            const float way = turn(a, b, c);
+            unsigned outline = hard & 3u; // a-b and b-c; the closing edge comes with the last triangle
+            unsigned closing = hard >> 2 & 1u;
+            while (next < end && corners < SampleBuffer::MaxCorners && way != 0.0f)
+            {
+                const glm::vec2 last = polygon[static_cast<std::size_t>(corners - 1)];
+                const glm::vec2 added = position(next, 2);
+                const auto agrees = [&](float t) { return way > 0.0f ? t > 0.0f : t < 0.0f; };
+                if (position(next, 0) != a || position(next, 1) != last || colourOf(next) != color ||
+                    !agrees(turn(polygon[static_cast<std::size_t>(corners - 2)], last, added)) ||
+                    !agrees(turn(last, added, a)) || !agrees(turn(added, a, polygon[1])))
+                {
+                    break;
+                }
+                const unsigned nextHard = hardOf(next);
+                outline |= (nextHard >> 1 & 1u) << (corners - 1); // last to added
+                closing = nextHard >> 2 & 1u;
+                polygon[static_cast<std::size_t>(corners++)] = added;
+                ++next;
+            }
+            hard = outline | closing << (corners - 1);
+        }
+        glm::vec2 low = glm::min(glm::min(a, b), c);
+        glm::vec2 high = glm::max(glm::max(a, b), c);
+        for (int k = 3; k < corners; ++k)
+        {
+            low = glm::min(low, polygon[static_cast<std::size_t>(k)]);
+            high = glm::max(high, polygon[static_cast<std::size_t>(k)]);
+        }
         const auto fill = [&](const SDL_Rect& part)
         {
-            if (smooth)
+            if (!smooth)
             {
-                _samples.SetClip(part);
-                _samples.Fill(a, b, c, pixel, hard);
+                FillTriangle(target, part, a, b, c, pixel);
+                return;
+            }
+            _samples.SetClip(part);
+            if (corners > 3)
+            {
+                _samples.FillPolygon(polygon.data(), corners, pixel, hard);
             }
             else
             {
-                FillTriangle(target, part, a, b, c, pixel);
+                _samples.Fill(a, b, c, pixel, hard);
             }
         };
-        ForEachPart(Low(a, b, c), High(a, b, c), area, fill);
+        ForEachPart(low, high, area, fill);
+        triangle = next;
     }
     if (smooth)
     {

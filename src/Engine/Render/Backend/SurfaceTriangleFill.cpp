@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -330,6 +331,117 @@ inline std::uint32_t* SampleBuffer::SamplesOf(std::size_t index, Uint32 colour)
     return samples.data();
 }
 
+// The sample buffer's fill of one pixel row of a convex shape of colour `pixel`, whose sample rows
+// lie in [topY, bottomY): met at the pixels' centres where every edge at that corner is hard.
+struct SampleBuffer::Rows
+{
+    SampleBuffer& buffer;
+    float topY;
+    float bottomY;
+    bool topHard;
+    bool bottomHard;
+    Uint32 pixel;
+
+    // One pixel row, given the bounds of its sample rows: the first column on or right of every
+    // line on the left, and the first on or right of a line on the right.
+    void Fill(int row, float top, float centreY, Four leftBound, Four rightBound) const
+    {
+        const Four clipLeft = Splat(buffer._clipLeft);
+        const Four clipRight = Splat(buffer._clipRight);
+        // Each sample row's span: columns whose sample lies within every line's bound.
+        const Four first = Max(leftBound, clipLeft);
+        Four end = Min(rightBound, clipRight);
+        // Only the rows of the top and bottom corners may lose sample rows: where the first and
+        // last lie between the corners, all do.
+        if (topHard || bottomHard || top + SampleY[0] < topY || top + SampleY[3] >= bottomY)
+        {
+            end = Select(OutsideRows(top, centreY, topY, bottomY, topHard, bottomHard), first, end);
+        }
+        const Four reaches = Less(first, end); // the sample rows that reach a column here
+        if (Bits(reaches) == 0)
+        {
+            return;
+        }
+        const int any = MinOf(Select(reaches, first, clipRight)); // the first column any reaches
+        const int anyEnd = MaxOf(Select(reaches, end, clipLeft)); // and the end
+        // The columns every sample row covers: none when one reaches none, its end being at or
+        // before its first.
+        int all = MaxOf(first);
+        int allEnd = MinOf(end);
+        if (all >= allEnd)
+        {
+            all = allEnd = anyEnd; // no column wholly covered: every one is an edge
+        }
+        auto* line = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(buffer._surface->pixels) +
+                                               static_cast<std::ptrdiff_t>(row) * buffer._surface->pitch);
+        const auto width = static_cast<std::size_t>(buffer._width);
+        const std::size_t rowStart = static_cast<std::size_t>(row) * width;
+        int& rowFirst = buffer._rowFirst[static_cast<std::size_t>(row)];
+        int& rowEnd = buffer._rowEnd[static_cast<std::size_t>(row)];
+        // Wholly covered pixels take the colour itself; any of them split before are whole again.
+        if (all < allEnd)
+        {
+            std::fill(line + all, line + allEnd, pixel);
+            const int to = std::min(allEnd, rowEnd);
+            std::uint8_t* state = buffer._state.data() + rowStart;
+            for (int x = std::max(all, rowFirst); x < to; ++x)
+            {
+                state[x] = state[x] == Split ? std::uint8_t{Listed} : state[x];
+            }
+        }
+        // The edges: no pixel there is wholly covered (some sample row ends short of it). Each
+        // one the triangle reaches at all is split, and takes its colour in the samples it covers.
+        // A sample row that reaches no column has its end at or before its first, so covers none.
+        const auto edge = [&](int from, int to)
+        {
+            if (from >= to)
+            {
+                return;
+            }
+#if defined(__SSE2__)
+            // A sample row covers x when its first column is not past x and its end is.
+            const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
+            for (int x = from; x < to; ++x)
+            {
+                const __m128i column = _mm_set1_epi32(x);
+                const __m128i covered =
+                    _mm_andnot_si128(_mm_cmpgt_epi32(first, column), _mm_cmpgt_epi32(end, column));
+                if (_mm_movemask_epi8(covered) == 0)
+                {
+                    continue;
+                }
+                auto* samples = reinterpret_cast<__m128i*>(
+                    buffer.SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]));
+                const __m128i kept = _mm_andnot_si128(covered, _mm_loadu_si128(samples));
+                _mm_storeu_si128(samples, _mm_or_si128(kept, _mm_and_si128(covered, colour)));
+            }
+#else
+            for (int x = from; x < to; ++x)
+            {
+                unsigned covered = 0;
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    covered |= static_cast<unsigned>(first.Lane[k] <= x && x < end.Lane[k]) << k;
+                }
+                if (covered == 0)
+                {
+                    continue;
+                }
+                std::uint32_t* samples = buffer.SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]);
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    samples[k] = (covered >> k & 1u) != 0 ? pixel : samples[k];
+                }
+            }
+#endif
+            rowFirst = rowFirst >= rowEnd ? from : std::min(rowFirst, from);
+            rowEnd = std::max(rowEnd, to);
+        };
+        edge(any, all);
+        edge(allEnd, anyEnd);
+    }
+};
+
 void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, unsigned hardEdges)
 {
     // Which corner each sorted one was, to find its edges' flags after the sort.
@@ -381,103 +493,15 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
     const bool bottomHard = lower.Level ? lower.Hard : longLine.Hard && lower.Hard;
     const int firstRow = std::max(_clipTop, FloorToInt(a.y));
     const int endRow = std::min(_clipBottom, CeilToInt(c.y));
-    auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
-    const std::size_t width = static_cast<std::size_t>(_width);
     const Four clipLeft = Splat(_clipLeft);
     const Four clipRight = Splat(_clipRight);
+    const Rows rows{*this, a.y, c.y, topHard, bottomHard, pixel};
     // One pixel row, given each line's bound for its sample rows: the long edge's, and that of
     // the short ones on the middle corner's side.
     const auto fillRow = [&](int row, float top, float centreY, Four longBound, Four shortBound)
     {
-        // Each sample row's span: columns whose sample lies within every line's bound.
-        const Four first = Max(middleOnLeft ? shortBound : longBound, clipLeft);
-        Four end = Min(middleOnLeft ? longBound : shortBound, clipRight);
-        // Only the rows of the top and bottom corners may lose sample rows: where the first and
-        // last lie between the corners, all do.
-        if (topHard || bottomHard || top + SampleY[0] < a.y || top + SampleY[3] >= c.y)
-        {
-            end = Select(OutsideRows(top, centreY, a.y, c.y, topHard, bottomHard), first, end);
-        }
-        const Four reaches = Less(first, end); // the sample rows that reach a column here
-        if (Bits(reaches) == 0)
-        {
-            return;
-        }
-        const int any = MinOf(Select(reaches, first, clipRight)); // the first column any reaches
-        const int anyEnd = MaxOf(Select(reaches, end, clipLeft)); // and the end
-        // The columns every sample row covers: none when one reaches none, its end being at or
-        // before its first.
-        int all = MaxOf(first);
-        int allEnd = MinOf(end);
-        if (all >= allEnd)
-        {
-            all = allEnd = anyEnd; // no column wholly covered: every one is an edge
-        }
-        auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * _surface->pitch);
-        const std::size_t rowStart = static_cast<std::size_t>(row) * width;
-        int& rowFirst = _rowFirst[static_cast<std::size_t>(row)];
-        int& rowEnd = _rowEnd[static_cast<std::size_t>(row)];
-        // Wholly covered pixels take the colour itself; any of them split before are whole again.
-        if (all < allEnd)
-        {
-            std::fill(line + all, line + allEnd, pixel);
-            const int to = std::min(allEnd, rowEnd);
-            std::uint8_t* state = _state.data() + rowStart;
-            for (int x = std::max(all, rowFirst); x < to; ++x)
-            {
-                state[x] = state[x] == Split ? std::uint8_t{Listed} : state[x];
-            }
-        }
-        // The edges: no pixel there is wholly covered (some sample row ends short of it). Each
-        // one the triangle reaches at all is split, and takes its colour in the samples it covers.
-        // A sample row that reaches no column has its end at or before its first, so covers none.
-        const auto edge = [&](int from, int to)
-        {
-            if (from >= to)
-            {
-                return;
-            }
-#if defined(__SSE2__)
-            // A sample row covers x when its first column is not past x and its end is.
-            const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
-            for (int x = from; x < to; ++x)
-            {
-                const __m128i column = _mm_set1_epi32(x);
-                const __m128i covered =
-                    _mm_andnot_si128(_mm_cmpgt_epi32(first, column), _mm_cmpgt_epi32(end, column));
-                if (_mm_movemask_epi8(covered) == 0)
-                {
-                    continue;
-                }
-                auto* samples =
-                    reinterpret_cast<__m128i*>(SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]));
-                const __m128i kept = _mm_andnot_si128(covered, _mm_loadu_si128(samples));
-                _mm_storeu_si128(samples, _mm_or_si128(kept, _mm_and_si128(covered, colour)));
-            }
-#else
-            for (int x = from; x < to; ++x)
-            {
-                unsigned covered = 0;
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    covered |= static_cast<unsigned>(first.Lane[k] <= x && x < end.Lane[k]) << k;
-                }
-                if (covered == 0)
-                {
-                    continue;
-                }
-                std::uint32_t* samples = SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]);
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    samples[k] = (covered >> k & 1u) != 0 ? pixel : samples[k];
-                }
-            }
-#endif
-            rowFirst = rowFirst >= rowEnd ? from : std::min(rowFirst, from);
-            rowEnd = std::max(rowEnd, to);
-        };
-        edge(any, all);
-        edge(allEnd, anyEnd);
+        rows.Fill(row, top, centreY, middleOnLeft ? shortBound : longBound,
+                  middleOnLeft ? longBound : shortBound);
     };
     // The long edge bounds one side, the two short ones the other (the middle corner's). Of
     // those, rows wholly above the middle corner need only the upper and rows wholly below only
@@ -511,6 +535,135 @@ void SampleBuffer::Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, uns
         fillRow(row, top, centreY, Bounds(longLine, top, centreY, a.y, c.y), shortBound);
     }
     rowsAlong(lower, [](float) { return true; });
+}
+
+void SampleBuffer::FillPolygon(const glm::vec2* corners, int count, Uint32 pixel, unsigned hardEdges)
+{
+    if (_surface == nullptr || count < 3 || count > MaxCorners)
+    {
+        return;
+    }
+    float twiceArea = 0.0f;
+    float topY = std::numeric_limits<float>::max();
+    float bottomY = std::numeric_limits<float>::lowest();
+    for (int i = 0; i < count; ++i)
+    {
+        const glm::vec2 p = corners[i];
+        const glm::vec2 q = corners[(i + 1) % count];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        {
+            return;
+        }
+        twiceArea += p.x * q.y - q.x * p.y;
+        topY = std::min(topY, p.y);
+        bottomY = std::max(bottomY, p.y);
+    }
+    if (!(twiceArea != 0.0f) || bottomY - topY < 1.0e-4f)
+    {
+        return; // no area, or too thin to hold a sample row
+    }
+    // With y growing downwards, corners that turn this way have their downward edges on the
+    // right, and their upward ones on the left. Each side's lines go top to bottom.
+    struct SideLine
+    {
+        Line Of;
+        float BottomY;
+    };
+    std::array<SideLine, MaxCorners> left{};
+    std::array<SideLine, MaxCorners> right{};
+    int lefts = 0;
+    int rights = 0;
+    // The rows' bounds at the top and bottom are met at the centres when every edge there is
+    // hard; a level edge there stands for the corners it joins.
+    bool levelTop = false;
+    bool levelBottom = false;
+    bool topHard = true;
+    bool bottomHard = true;
+    bool levelTopHard = true;
+    bool levelBottomHard = true;
+    for (int i = 0; i < count; ++i)
+    {
+        glm::vec2 p = corners[i];
+        glm::vec2 q = corners[(i + 1) % count];
+        const bool hard = (hardEdges >> i & 1u) != 0;
+        const bool down = q.y > p.y;
+        if (!down)
+        {
+            std::swap(p, q);
+        }
+        const Line line = MakeLine(p, q, hard);
+        const bool atTop = p.y == topY;
+        const bool atBottom = q.y == bottomY;
+        if (line.Level)
+        {
+            const bool top = q.y - topY < 1.0e-4f;
+            const bool bottom = bottomY - p.y < 1.0e-4f;
+            levelTop = levelTop || top;
+            levelTopHard = levelTopHard && (!top || hard);
+            levelBottom = levelBottom || bottom;
+            levelBottomHard = levelBottomHard && (!bottom || hard);
+            continue;
+        }
+        topHard = topHard && (!atTop || hard);
+        bottomHard = bottomHard && (!atBottom || hard);
+        SideLine& side = down == (twiceArea > 0.0f) ? right[static_cast<std::size_t>(rights++)]
+                                                    : left[static_cast<std::size_t>(lefts++)];
+        side = {line, q.y};
+    }
+    if (lefts == 0 || rights == 0)
+    {
+        return; // a side of level edges alone: too thin to hold a sample row
+    }
+    topHard = levelTop ? levelTopHard : topHard;
+    bottomHard = levelBottom ? levelBottomHard : bottomHard;
+    // Each side's few lines in order, top first.
+    const auto sortByTop = [](std::array<SideLine, MaxCorners>& lines, int size)
+    {
+        for (int i = 1; i < size; ++i)
+        {
+            for (int j = i; j > 0 && lines[static_cast<std::size_t>(j)].Of.Top.y <
+                                         lines[static_cast<std::size_t>(j - 1)].Of.Top.y;
+                 --j)
+            {
+                std::swap(lines[static_cast<std::size_t>(j)], lines[static_cast<std::size_t>(j - 1)]);
+            }
+        }
+    };
+    sortByTop(left, lefts);
+    sortByTop(right, rights);
+    const Rows rows{*this, topY, bottomY, topHard, bottomHard, pixel};
+    const Four clipLeft = Splat(_clipLeft);
+    const Four clipRight = Splat(_clipRight);
+    const int firstRow = std::max(_clipTop, FloorToInt(topY));
+    const int endRow = std::min(_clipBottom, CeilToInt(bottomY));
+    // Each row is bounded on either side by the tightest of that side's lines that reach into it:
+    // the polygon is convex, so that is where its edge lies at each sample row.
+    int firstLeft = 0;
+    int firstRight = 0;
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        const float top = static_cast<float>(row);
+        const float centreY = top + 0.5f;
+        const auto bound = [&](const std::array<SideLine, MaxCorners>& lines, int& first, int end,
+                               Four tightest, bool isLeft)
+        {
+            while (first + 1 < end && lines[static_cast<std::size_t>(first)].BottomY <= top)
+            {
+                ++first; // above this row, and so above every row to come
+            }
+            for (int i = first; i < end && lines[static_cast<std::size_t>(i)].Of.Top.y < top + 1.0f; ++i)
+            {
+                if (lines[static_cast<std::size_t>(i)].BottomY > top || i == first)
+                {
+                    const Four b = Bounds(lines[static_cast<std::size_t>(i)].Of, top, centreY, topY, bottomY);
+                    tightest = isLeft ? Max(tightest, b) : Min(tightest, b);
+                }
+            }
+            return tightest;
+        };
+        rows.Fill(row, top, centreY, bound(left, firstLeft, lefts, clipLeft, true),
+                  bound(right, firstRight, rights, clipRight, false));
+    }
 }
 
 void SampleBuffer::Resolve()

@@ -67,6 +67,13 @@ public:
     // so the triangle on the other side must name the edge hard too, or samples are left out or
     // taken twice.
     void Fill(glm::vec2 a, glm::vec2 b, glm::vec2 c, Uint32 pixel, unsigned hardEdges = 0);
+    // Writes `pixel` to every sample inside the convex polygon of `count` corners (3 to
+    // MaxCorners, in order around it either way), as Fill does for a triangle; bit i of
+    // `hardEdges` names the edge from corner i to the next hard. A quad or a fan filled as one
+    // sets up each of its rows once, where its triangles would each set it up again, and the
+    // edges between them split no pixel.
+    static constexpr int MaxCorners = 8;
+    void FillPolygon(const glm::vec2* corners, int count, Uint32 pixel, unsigned hardEdges = 0);
     // Writes the mean of each split pixel's samples into the surface and ends the run.
     void Resolve();
 
@@ -77,6 +84,8 @@ private:
         Split,   // its samples hold its colours; listed in _split
         Listed,  // whole again since it was split, but still listed
     };
+
+    struct Rows;
 
     // Pixel `index`'s samples, split first (each sample its colour `colour`) if it is not yet.
     std::uint32_t* SamplesOf(std::size_t index, Uint32 colour);
