@@ -117,6 +117,8 @@ void Measure(const std::string& level, const char* device, int width, int height
 int main(int argc, char** argv)
 {
     const std::string level = argc > 1 ? argv[1] : "Level025";
+    // A second argument measures only the devices whose names start with it ("window/software").
+    const std::string only = argc > 2 ? argv[2] : "";
     std::printf("%s, %d frames at most (the first 60 not counted); CPU ms a frame\n", level.c_str(), Frames);
     std::printf("%-16s %-9s  %5s  %8s  %8s  %8s  %8s  %6s\n", "device", "size", "frames", "proc p50",
                 "proc p99", "main p50", "main p99", "allocs");
@@ -124,6 +126,10 @@ int main(int argc, char** argv)
     {
         for (const char* device : {"window/software", "window/gpu", "offscreen"})
         {
+            if (!std::string(device).starts_with(only))
+            {
+                continue;
+            }
             Measure(level, device, width, height);
         }
     }
