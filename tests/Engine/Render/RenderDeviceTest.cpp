@@ -3,11 +3,13 @@
 // The devices on a window pass the same checks in WindowRendererTest.
 #include "Engine/Core/Exceptions.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/SharedEdges.h"
 #include "Support/DeviceChecks.h"
 #include "Support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -75,6 +77,88 @@ TEST(RenderDeviceTest, OffScreenDrawsEachKindOfCommandOfTheScene)
         const glm::ivec4 delta = glm::abs(drawn - glm::ivec4(landmark.Expected));
         EXPECT_LE(std::max({delta.r, delta.g, delta.b}), 12) << drawn.r << "," << drawn.g << "," << drawn.b;
     }
+}
+
+// A slanted grid of one colour, each cell a quad drawn as the fan of two triangles, the edges
+// inside it found and named hard as the world pass names them: the device fills each quad as one
+// polygon, keeping the triangles' hard edges on its outline, so every pixel inside the grid takes
+// the colour itself (a hard edge drawn smooth on one side would leave samples of the ground
+// there), while the outline stays smooth.
+TEST(RenderDeviceTest, AGridOfQuadsOfOneColourShowsNoSeamInsideAndASmoothOutline)
+{
+    constexpr int Columns = 4;
+    constexpr int Rows = 3;
+    const glm::vec2 origin(40.3f, 20.6f);
+    const glm::vec2 across(23.3f, 4.1f); // flatter than one in two: left smooth between cells
+    const glm::vec2 down(-5.2f, 21.7f);  // steep: named hard between cells
+    const glm::u8vec4 colour(200, 120, 40, 255);
+    const auto at = [&](int i, int j)
+    { return origin + across * static_cast<float>(i) + down * static_cast<float>(j); };
+    Engine::Render::DrawList list;
+    for (int j = 0; j < Rows; ++j)
+    {
+        for (int i = 0; i < Columns; ++i)
+        {
+            // Every other cell's fan starts a corner further round, so each edge of a quad's
+            // outline, the first triangle's and the second's, is a hard one in some cell.
+            const glm::vec2 cell[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+            const int start = (i + j) % 2;
+            const glm::vec2 quad[4] = {cell[start], cell[(start + 1) % 4], cell[(start + 2) % 4],
+                                       cell[(start + 3) % 4]};
+            for (const int k : {1, 2})
+            {
+                for (const glm::vec2 corner : {quad[0], quad[k], quad[k + 1]})
+                {
+                    list.Indices.push_back(static_cast<std::uint32_t>(list.Vertices.size()));
+                    list.Vertices.push_back({corner, colour, {0.0f, 0.0f}});
+                }
+                list.HardEdges.push_back(0);
+            }
+        }
+    }
+    Engine::Render::SharedEdges().Mark(list.Vertices, 0, static_cast<std::uint32_t>(list.HardEdges.size()),
+                                       list.HardEdges);
+    ASSERT_GT(std::count_if(list.HardEdges.begin(), list.HardEdges.end(),
+                            [](std::uint8_t h) { return (h & 2u) != 0; }),
+              0)
+        << "no edge between cells named hard: the case this checks is not drawn";
+    Engine::Render::DrawCommand command;
+    command.IndexCount = static_cast<std::uint32_t>(list.Indices.size());
+    command.Smooth = true;
+    list.Commands.push_back(command);
+
+    auto device = Engine::Render::CreateOffscreenDevice(160, 120);
+    device->BeginFrame(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    device->Draw(list);
+    device->EndFrame();
+    // Inside: the pixel's square a pixel and more within the grid's outline, in the grid's own
+    // coordinates (across and down).
+    const glm::mat2 toGrid = glm::inverse(glm::mat2(across, down));
+    int seams = 0;
+    int inside = 0;
+    int blended = 0;
+    for (int y = 0; y < 120; ++y)
+    {
+        for (int x = 0; x < 160; ++x)
+        {
+            const glm::u8vec4 drawn = device->ReadPixel(x, y);
+            const glm::vec2 grid =
+                toGrid * (glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - origin);
+            const float margin = 1.5f;
+            const bool wellInside =
+                grid.x * glm::length(across) > margin && (Columns - grid.x) * glm::length(across) > margin &&
+                grid.y * glm::length(down) > margin && (Rows - grid.y) * glm::length(down) > margin;
+            if (wellInside)
+            {
+                ++inside;
+                seams += drawn != colour ? 1 : 0;
+            }
+            blended += drawn != colour && drawn != glm::u8vec4(0, 0, 0, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 3000);
+    EXPECT_EQ(seams, 0);
+    EXPECT_GT(blended, 100); // the outline's pixels take shares of the colour
 }
 
 TEST(RenderDeviceTest, TheOffScreenDeviceAndTheRendererRefuseWhatTheyCannotDrawWith)

@@ -358,6 +358,62 @@ glm::vec2 High(glm::vec2 a, glm::vec2 b, glm::vec2 c)
     return glm::max(glm::max(a, b), c);
 }
 
+// A convex polygon of one colour, gathered from a fan of triangles.
+struct Fan
+{
+    std::array<glm::vec2, SampleBuffer::MaxCorners> Corners{};
+    int Count = 3;
+    unsigned HardEdges = 0; // bit i: the edge from corner i to the next, as SampleBuffer::FillPolygon takes
+};
+
+// Gathers into `fan` the fan of one colour that starts at triangle `first` of `indices` (a quad's
+// two triangles, a face's band): each next triangle, before `end`, starts at the fan's first
+// corner and its last, turns the same way and keeps the outline convex. The outline keeps the
+// triangles' hard edges (`hardEdges` per triangle, or nullptr for none). Returns the triangle
+// after the fan.
+std::uint32_t GatherFan(const Vertex* vertices, const std::uint32_t* indices, const std::uint8_t* hardEdges,
+                        std::uint32_t first, std::uint32_t end, Fan& fan)
+{
+    const auto position = [&](std::uint32_t triangle, std::size_t k)
+    { return vertices[indices[std::size_t{triangle} * 3 + k]].Position; };
+    const auto colourOf = [&](std::uint32_t triangle)
+    { return vertices[indices[std::size_t{triangle} * 3]].Color; };
+    const auto hardOf = [&](std::uint32_t triangle)
+    { return hardEdges != nullptr ? unsigned{hardEdges[triangle]} : 0u; };
+    const auto turn = [](glm::vec2 p, glm::vec2 q, glm::vec2 r)
+    { return (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x); };
+    auto& corners = fan.Corners;
+    corners[0] = position(first, 0);
+    corners[1] = position(first, 1);
+    corners[2] = position(first, 2);
+    fan.Count = 3;
+    const unsigned hard = hardOf(first);
+    unsigned outline = hard & 3u;      // a-b and b-c
+    unsigned closing = hard >> 2 & 1u; // the edge back to the first corner, the last triangle's
+    const float way = turn(corners[0], corners[1], corners[2]);
+    const auto agrees = [&](float t) { return way > 0.0f ? t > 0.0f : t < 0.0f; };
+    std::uint32_t next = first + 1;
+    for (; next < end && fan.Count < SampleBuffer::MaxCorners && way != 0.0f; ++next)
+    {
+        const auto count = static_cast<std::size_t>(fan.Count);
+        const glm::vec2 last = corners[count - 1];
+        const glm::vec2 added = position(next, 2);
+        if (position(next, 0) != corners[0] || position(next, 1) != last ||
+            colourOf(next) != colourOf(first) || !agrees(turn(corners[count - 2], last, added)) ||
+            !agrees(turn(last, added, corners[0])) || !agrees(turn(added, corners[0], corners[1])))
+        {
+            break;
+        }
+        const unsigned nextHard = hardOf(next);
+        outline |= (nextHard >> 1 & 1u) << (count - 1); // last to added
+        closing = nextHard >> 2 & 1u;
+        corners[count] = added;
+        ++fan.Count;
+    }
+    fan.HardEdges = outline | closing << (fan.Count - 1);
+    return next;
+}
+
 // The clip SDL draws a command with: its own, or none.
 void RestoreClip(SDL_Renderer* renderer, const DrawCommand& command, int width, int height)
 {
@@ -679,79 +735,43 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
     {
         _samples.Begin(target, area);
     }
-    const auto position = [&](std::uint32_t triangle, int k) {
-        return vertices[indices[static_cast<std::size_t>(triangle) * 3 + static_cast<std::size_t>(k)]]
-            .Position;
-    };
-    const auto colourOf = [&](std::uint32_t triangle)
-    { return vertices[indices[static_cast<std::size_t>(triangle) * 3]].Color; };
-    const auto hardOf = [&](std::uint32_t triangle)
-    { return marked ? static_cast<unsigned>(list.HardEdges[firstTriangle + triangle]) : 0u; };
-    std::array<glm::vec2, SampleBuffer::MaxCorners> polygon{};
+    const std::uint8_t* hardEdges = marked ? list.HardEdges.data() + firstTriangle : nullptr;
+    Fan fan;
     for (std::uint32_t triangle = first; triangle < end;)
     {
-        const glm::vec2 a = position(triangle, 0);
-        const glm::vec2 b = position(triangle, 1);
-        const glm::vec2 c = position(triangle, 2);
-        const glm::u8vec4 color = colourOf(triangle);
+        const std::uint32_t* corner = indices + static_cast<std::size_t>(triangle) * 3;
+        const glm::vec2 a = vertices[corner[0]].Position;
+        const glm::vec2 b = vertices[corner[1]].Position;
+        const glm::vec2 c = vertices[corner[2]].Position;
+        const glm::u8vec4 color = vertices[corner[0]].Color;
         const Uint32 pixel = SDL_MapRGBA(target.format, color.r, color.g, color.b, color.a);
-        unsigned hard = hardOf(triangle);
-        std::uint32_t next = triangle + 1;
-        int corners = 3;
-        if (smooth)
+        if (!smooth)
         {
-            // A fan of one colour (a quad's two triangles, a face's band) is one convex polygon:
-            // each next triangle starts at the fan's first corner and its last, turns the same
-            // way, and keeps the outline convex. Its edges inside split no pixel then.
-            polygon[0] = a;
-            polygon[1] = b;
-            polygon[2] = c;
-            const auto turn = [](glm::vec2 p, glm::vec2 q, glm::vec2 r)
-            { return (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x); };
-            const float way = turn(a, b, c);
-            unsigned outline = hard & 3u; // a-b and b-c; the closing edge comes with the last triangle
-            unsigned closing = hard >> 2 & 1u;
-            while (next < end && corners < SampleBuffer::MaxCorners && way != 0.0f)
-            {
-                const glm::vec2 last = polygon[static_cast<std::size_t>(corners - 1)];
-                const glm::vec2 added = position(next, 2);
-                const auto agrees = [&](float t) { return way > 0.0f ? t > 0.0f : t < 0.0f; };
-                if (position(next, 0) != a || position(next, 1) != last || colourOf(next) != color ||
-                    !agrees(turn(polygon[static_cast<std::size_t>(corners - 2)], last, added)) ||
-                    !agrees(turn(last, added, a)) || !agrees(turn(added, a, polygon[1])))
-                {
-                    break;
-                }
-                const unsigned nextHard = hardOf(next);
-                outline |= (nextHard >> 1 & 1u) << (corners - 1); // last to added
-                closing = nextHard >> 2 & 1u;
-                polygon[static_cast<std::size_t>(corners++)] = added;
-                ++next;
-            }
-            hard = outline | closing << (corners - 1);
+            ForEachPart(Low(a, b, c), High(a, b, c), area,
+                        [&](const SDL_Rect& part) { FillTriangle(target, part, a, b, c, pixel); });
+            ++triangle;
+            continue;
         }
-        glm::vec2 low = glm::min(glm::min(a, b), c);
-        glm::vec2 high = glm::max(glm::max(a, b), c);
-        for (int k = 3; k < corners; ++k)
+        // A fan of one colour is filled as one polygon: its rows are set up once, and the edges
+        // inside it split no pixel.
+        const std::uint32_t next = GatherFan(vertices, indices, hardEdges, triangle, end, fan);
+        glm::vec2 low = Low(a, b, c);
+        glm::vec2 high = High(a, b, c);
+        for (int k = 3; k < fan.Count; ++k)
         {
-            low = glm::min(low, polygon[static_cast<std::size_t>(k)]);
-            high = glm::max(high, polygon[static_cast<std::size_t>(k)]);
+            low = glm::min(low, fan.Corners[static_cast<std::size_t>(k)]);
+            high = glm::max(high, fan.Corners[static_cast<std::size_t>(k)]);
         }
         const auto fill = [&](const SDL_Rect& part)
         {
-            if (!smooth)
-            {
-                FillTriangle(target, part, a, b, c, pixel);
-                return;
-            }
             _samples.SetClip(part);
-            if (corners > 3)
+            if (fan.Count > 3)
             {
-                _samples.FillPolygon(polygon.data(), corners, pixel, hard);
+                _samples.FillPolygon(fan.Corners.data(), fan.Count, pixel, fan.HardEdges);
             }
             else
             {
-                _samples.Fill(a, b, c, pixel, hard);
+                _samples.Fill(a, b, c, pixel, fan.HardEdges);
             }
         };
         ForEachPart(low, high, area, fill);

@@ -637,32 +637,30 @@ void SampleBuffer::FillPolygon(const glm::vec2* corners, int count, Uint32 pixel
     const int firstRow = std::max(_clipTop, FloorToInt(topY));
     const int endRow = std::min(_clipBottom, CeilToInt(bottomY));
     // Each row is bounded on either side by the tightest of that side's lines that reach into it:
-    // the polygon is convex, so that is where its edge lies at each sample row.
+    // the polygon is convex, so that is where its edge lies at each sample row. A side's lines
+    // ended above a row are passed for good; the last one stays, for the rows that end below it.
+    const auto bound = [&](const std::array<SideLine, MaxCorners>& lines, int& first, int end, float top,
+                           float centreY, Four tightest, bool isLeft)
+    {
+        while (first + 1 < end && lines[static_cast<std::size_t>(first)].BottomY <= top)
+        {
+            ++first;
+        }
+        for (int i = first; i < end && lines[static_cast<std::size_t>(i)].Of.Top.y < top + 1.0f; ++i)
+        {
+            const Four b = Bounds(lines[static_cast<std::size_t>(i)].Of, top, centreY, topY, bottomY);
+            tightest = isLeft ? Max(tightest, b) : Min(tightest, b);
+        }
+        return tightest;
+    };
     int firstLeft = 0;
     int firstRight = 0;
     for (int row = firstRow; row < endRow; ++row)
     {
         const float top = static_cast<float>(row);
         const float centreY = top + 0.5f;
-        const auto bound = [&](const std::array<SideLine, MaxCorners>& lines, int& first, int end,
-                               Four tightest, bool isLeft)
-        {
-            while (first + 1 < end && lines[static_cast<std::size_t>(first)].BottomY <= top)
-            {
-                ++first; // above this row, and so above every row to come
-            }
-            for (int i = first; i < end && lines[static_cast<std::size_t>(i)].Of.Top.y < top + 1.0f; ++i)
-            {
-                if (lines[static_cast<std::size_t>(i)].BottomY > top || i == first)
-                {
-                    const Four b = Bounds(lines[static_cast<std::size_t>(i)].Of, top, centreY, topY, bottomY);
-                    tightest = isLeft ? Max(tightest, b) : Min(tightest, b);
-                }
-            }
-            return tightest;
-        };
-        rows.Fill(row, top, centreY, bound(left, firstLeft, lefts, clipLeft, true),
-                  bound(right, firstRight, rights, clipRight, false));
+        rows.Fill(row, top, centreY, bound(left, firstLeft, lefts, top, centreY, clipLeft, true),
+                  bound(right, firstRight, rights, top, centreY, clipRight, false));
     }
 }
 
