@@ -103,23 +103,38 @@ void Mesh::AddCylinder(const glm::vec3& center, float radius, float height, int 
     const float halfHeight = height * 0.5f;
     const glm::vec3 top = center + glm::vec3(0.0f, halfHeight, 0.0f);
     const glm::vec3 bottom = center - glm::vec3(0.0f, halfHeight, 0.0f);
+    const auto rim = [&](int i)
+    {
+        const float angle = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(segments);
+        return glm::vec3{std::cos(angle) * radius, 0.0f, std::sin(angle) * radius};
+    };
+    const bool open = capped && openingRadius > 0.0f && openingRadius < radius;
     for (int i = 0; i < segments; ++i)
     {
-        const float a0 = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * Pi * static_cast<float>(i + 1) / static_cast<float>(segments);
-        const glm::vec3 r0{std::cos(a0) * radius, 0.0f, std::sin(a0) * radius};
-        const glm::vec3 r1{std::cos(a1) * radius, 0.0f, std::sin(a1) * radius};
+        const glm::vec3 r0 = rim(i);
+        const glm::vec3 r1 = rim(i + 1);
         AddFace(bottom + r0, top + r0, top + r1, bottom + r1, color);
-        if (capped && openingRadius > 0.0f && openingRadius < radius)
+        if (open)
         {
             const float inner = openingRadius / radius;
             AddFace(top + r0 * inner, top + r0, top + r1, top + r1 * inner, color);
-            AddTriangle(bottom, bottom + r0, bottom + r1, color);
         }
-        else if (capped)
+    }
+    if (capped)
+    {
+        // Each cap's triangles one after another around its centre, each starting where the one
+        // before ended: a fan all the way round, which the software fill takes as one polygon
+        // (its outline) instead of a slice at a time.
+        if (!open)
         {
-            AddTriangle(top, top + r1, top + r0, color);
-            AddTriangle(bottom, bottom + r0, bottom + r1, color);
+            for (int i = segments - 1; i >= 0; --i)
+            {
+                AddTriangle(top, top + rim(i + 1), top + rim(i), color);
+            }
+        }
+        for (int i = 0; i < segments; ++i)
+        {
+            AddTriangle(bottom, bottom + rim(i), bottom + rim(i + 1), color);
         }
     }
     _closedCenter = nullptr;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 namespace Engine::Render
@@ -186,6 +187,7 @@ void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4&
     cache.Faces.clear();
     const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
     const glm::mat4 localToCamera = _worldToCamera * localToWorld;
+    glm::vec3 lastOutward(0.0f); // the mesh's normal of the face placed last
     for (const MeshFace& meshFace : cache.MeshFaces)
     {
         const std::size_t i = meshFace.FirstIndex;
@@ -248,6 +250,15 @@ void WorldPass::PlaceFaces(ShapeCache& cache, const Mesh& mesh, const glm::mat4&
             const glm::vec4& stripe = mesh.StripeColors[meshFace.Face];
             placed.StripeColor = ToBytes({glm::vec3(stripe) * light, stripe.a});
         }
+        // A triangle that starts at the first corner of the one placed before and goes on from its
+        // last, in the same plane and colour, carries on its fan.
+        const PlacedFace* before = cache.Faces.size() > 1 ? &cache.Faces[cache.Faces.size() - 2] : nullptr;
+        placed.ContinuesFan = before != nullptr && !placed.Quad && !before->Quad && !placed.Banded &&
+                              !before->Banded && outward != glm::vec3(0.0f) && outward == lastOutward &&
+                              placed.Color == before->Color &&
+                              placed.Corners[0].Position == before->Corners[0].Position &&
+                              placed.Corners[1].Position == before->Corners[2].Position;
+        lastOutward = outward;
     }
 }
 
@@ -269,8 +280,28 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
         return;
     }
     cache.Triangles.Clear();
+    // The triangles of a fan of faces in one plane (a cylinder's cap) share the fan's depth, as
+    // a face's own do: sorted among others they stay side by side, and the device fills them as
+    // one polygon.
+    std::uint32_t fanStart = 0;
+    const auto endFan = [&]
+    {
+        std::vector<float>& depths = cache.Triangles.Depths;
+        const auto first = depths.begin() + fanStart;
+        if (depths.end() - first > 1)
+        {
+            const float mean =
+                std::accumulate(first, depths.end(), 0.0f) / static_cast<float>(depths.end() - first);
+            std::fill(first, depths.end(), mean);
+        }
+        fanStart = cache.Triangles.Count();
+    };
     for (const PlacedFace& face : cache.Faces)
     {
+        if (!face.ContinuesFan)
+        {
+            endFan();
+        }
         if (face.Banded)
         {
             AddStripedPolygon(face.Corners, face.Quad ? 4 : 3, face.Color, face.StripeColor, step, phase);
@@ -280,6 +311,7 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
             AddCameraFan(face.Corners.data(), face.Quad ? 4 : 3, face.Color);
         }
     }
+    endFan();
     EndGroup();
     cache.TrianglesSerial = ++_trianglesSerial;
     cache.Queued = keep;

@@ -133,6 +133,7 @@ private:
         glm::u8vec4 StripeColor;
         bool Quad;
         bool Banded;
+        bool ContinuesFan; // goes on from the face placed before it, as the next of its fan
     };
     // What the pass made of one shape renderer, kept from build to build: what its mesh decides
     // (while the mesh's serial holds), its faces placed in the view (while its matrix and the view

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace
@@ -159,6 +162,94 @@ TEST(RenderDeviceTest, AGridOfQuadsOfOneColourShowsNoSeamInsideAndASmoothOutline
     EXPECT_GT(inside, 3000);
     EXPECT_EQ(seams, 0);
     EXPECT_GT(blended, 100); // the outline's pixels take shares of the colour
+}
+
+// A cylinder's cap comes as slices about its centre, all the way round. The device fills it as
+// the polygon of its outline: the same pixels as the cap given as a fan from a corner of its own.
+// Drawn again where a kept frame changed (around a corner that is not the first slice's), it is
+// the frame drawn whole.
+TEST(RenderDeviceTest, ACapInSlicesAboutItsCentreIsItsOutlineFilledAsOne)
+{
+    const glm::u8vec4 colour(230, 180, 60, 255);
+    const glm::u8vec4 mark(40, 90, 200, 255);
+    const glm::vec2 centre(80.4f, 60.3f);
+    // A command of triangles of one colour each, the first `marks` in the mark's colour.
+    const auto listOf = [&](const std::vector<std::array<glm::vec2, 3>>& triangles, std::size_t marks)
+    {
+        Engine::Render::DrawList list;
+        for (std::size_t t = 0; t < triangles.size(); ++t)
+        {
+            for (const glm::vec2 corner : triangles[t])
+            {
+                list.Indices.push_back(static_cast<std::uint32_t>(list.Vertices.size()));
+                list.Vertices.push_back({corner, t < marks ? mark : colour, {0.0f, 0.0f}});
+            }
+            list.HardEdges.push_back(0);
+        }
+        Engine::Render::DrawCommand command;
+        command.IndexCount = static_cast<std::uint32_t>(list.Indices.size());
+        command.Smooth = true;
+        list.Commands.push_back(command);
+        return list;
+    };
+    const auto pixels = [](Engine::Render::RenderDevice& device)
+    {
+        std::vector<glm::u8vec4> all;
+        for (int y = 0; y < 120; ++y)
+        {
+            for (int x = 0; x < 160; ++x)
+            {
+                all.push_back(device.ReadPixel(x, y));
+            }
+        }
+        return all;
+    };
+    const auto draw = [](Engine::Render::RenderDevice& device, const Engine::Render::DrawList& list)
+    {
+        device.BeginFrame(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        device.Draw(list);
+        device.EndFrame();
+    };
+    for (const int segments : {3, 12, 32})
+    {
+        SCOPED_TRACE(std::to_string(segments) + " segments");
+        // The outline of an ellipse, as a cap seen from above and ahead; corner 2 the lowest.
+        std::vector<glm::vec2> rim;
+        for (int k = 0; k < segments; ++k)
+        {
+            const float angle =
+                1.5707963f + 6.2831853f * static_cast<float>(k - 2) / static_cast<float>(segments);
+            rim.push_back(centre + glm::vec2(55.2f * std::cos(angle), 48.7f * std::sin(angle)));
+        }
+        const auto corner = [&](int k) { return rim[static_cast<std::size_t>((k + segments) % segments)]; };
+        std::vector<std::array<glm::vec2, 3>> slices;
+        std::vector<std::array<glm::vec2, 3>> fan;
+        for (int k = segments - 1; k >= 0; --k)
+        {
+            slices.push_back({centre, corner(k + 1), corner(k)}); // as a mesh's cap comes
+        }
+        for (int k = segments - 1; k >= 2; --k)
+        {
+            fan.push_back({corner(0), corner(k), corner(k - 1)});
+        }
+        auto inSlices = Engine::Render::CreateOffscreenDevice(160, 120);
+        auto asFan = Engine::Render::CreateOffscreenDevice(160, 120);
+        draw(*inSlices, listOf(slices, 0));
+        draw(*asFan, listOf(fan, 0));
+        const std::vector<glm::u8vec4> drawn = pixels(*inSlices);
+        EXPECT_TRUE(drawn == pixels(*asFan));
+        EXPECT_EQ(drawn[static_cast<std::size_t>(60 * 160 + 80)], colour);
+
+        // Next frame a mark under the cap, at its lowest corner: only the tiles there change.
+        const glm::vec2 low = corner(2);
+        std::vector<std::array<glm::vec2, 3>> marked{
+            {low + glm::vec2(-6.0f, -9.0f), low + glm::vec2(5.0f, -8.0f), low + glm::vec2(0.5f, 4.0f)}};
+        marked.insert(marked.end(), slices.begin(), slices.end());
+        draw(*inSlices, listOf(marked, 1));
+        auto whole = Engine::Render::CreateOffscreenDevice(160, 120);
+        draw(*whole, listOf(marked, 1));
+        EXPECT_TRUE(pixels(*inSlices) == pixels(*whole));
+    }
 }
 
 TEST(RenderDeviceTest, TheOffScreenDeviceAndTheRendererRefuseWhatTheyCannotDrawWith)

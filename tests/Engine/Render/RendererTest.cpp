@@ -476,6 +476,49 @@ TEST_F(RendererTest, AFlatLayerLyingOnAnotherCoversItWhole)
     EXPECT_PRED1(IsRedDominant, PixelAtWorld(centre + glm::vec3(0.85f, 0.02f, 0.0f))) << "the pad's rim";
 }
 
+// A cup's coffee lies in its rim, a hair above it: both thin discs, one standing in the other.
+// Sorted slice by slice, the rim's near slices came out nearer than the coffee's middle and
+// drew white streaks across it; each disc sorted whole, the coffee shows whole inside the rim.
+TEST_F(RendererTest, ACupsCoffeeShowsWholeInsideItsRim)
+{
+    // Seen from above, as the counter is.
+    MainCamera->GetTransform().SetEulerAngles({50.0f, 0.0f, 0.0f});
+    const glm::vec3 base = MainCamera->GetTransform().Forward() * 6.0f - glm::vec3(0.0f, 1.9f, 0.0f);
+    Object& cup = Object::Create("Cup");
+    cup.GetTransform().SetPosition(base);
+    const auto addDisc = [&](const char* name, glm::vec3 size, float centre, glm::vec4 color)
+    {
+        Object& part = Object::Create(name, &cup.GetTransform());
+        auto& shape = part.AddComponent<Engine::Render::ShapeRenderer>();
+        shape.SetShape(Engine::Render::ShapeKind::Cylinder);
+        shape.SetSize(size);
+        shape.SetCenter({0.0f, centre, 0.0f});
+        shape.SetColor(color);
+    };
+    const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    addDisc("Body", {1.68f, 1.84f, 1.68f}, 0.92f, white);
+    addDisc("Rim", {1.76f, 0.08f, 1.76f}, 1.84f, white);
+    addDisc("Coffee", {1.44f, 0.08f, 1.44f}, 1.86f, {0.42f, 0.26f, 0.15f, 1.0f});
+    Run(1);
+    int whiteInTheCoffee = 0;
+    int coffee = 0;
+    for (float dx = -0.6f; dx <= 0.6f; dx += 0.04f)
+    {
+        for (float dz = -0.6f; dz <= 0.6f; dz += 0.04f)
+        {
+            if (dx * dx + dz * dz < 0.6f * 0.6f)
+            {
+                const glm::u8vec4 pixel = PixelAtWorld(base + glm::vec3(dx, 1.9f, dz));
+                whiteInTheCoffee += pixel.r > 200 && pixel.g > 200 && pixel.b > 200 ? 1 : 0;
+                ++coffee;
+            }
+        }
+    }
+    EXPECT_EQ(whiteInTheCoffee, 0) << "of " << coffee << " points on the coffee";
+    EXPECT_GT(PixelAtWorld(base + glm::vec3(0.8f, 1.88f, 0.0f)).b, 200) << "the rim shows around it";
+    EXPECT_GT(PixelAtWorld(base + glm::vec3(-0.8f, 1.88f, 0.0f)).b, 200) << "the rim shows around it";
+}
+
 // Where a belt runs onto another, the junction reads as one belt lying on the other, frame
 // after frame while both belts' stripes run: no pixel there ever shows the belt underneath.
 TEST_F(RendererTest, AJunctionOfRunningBeltsShowsOneBeltOnTopInEveryFrame)

@@ -203,6 +203,13 @@ TEST(SampleBufferTest, APolygonFilledWholeIsItsFanFilledTriangleByTriangle)
         std::vector<glm::vec2> Corners;
         SDL_Rect Clip;
     };
+    // A disc's outline, as a cylinder's cap comes: as many corners as a polygon may have.
+    std::vector<glm::vec2> disc;
+    for (int k = 0; k < SampleBuffer::MaxCorners; ++k)
+    {
+        const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(SampleBuffer::MaxCorners);
+        disc.emplace_back(32.3f + 27.1f * std::cos(angle), 31.8f + 26.4f * std::sin(angle));
+    }
     const Case cases[] = {
         {"quad turning clockwise",
          {{5.3f, 6.1f}, {58.2f, 9.7f}, {55.6f, 57.4f}, {8.9f, 52.3f}},
@@ -222,6 +229,7 @@ TEST(SampleBufferTest, APolygonFilledWholeIsItsFanFilledTriangleByTriangle)
         {"clipped through its middle",
          {{5.3f, 6.1f}, {58.2f, 9.7f}, {55.6f, 57.4f}, {8.9f, 52.3f}},
          {17, 9, 23, 31}},
+        {"a disc of as many corners as a polygon may have", disc, {0, 0, Size, Size}},
         {"smaller than a pixel",
          {{20.1f, 20.2f}, {20.8f, 20.3f}, {20.7f, 20.9f}, {20.2f, 20.7f}},
          {0, 0, Size, Size}},

@@ -367,10 +367,10 @@ struct Fan
 };
 
 // Gathers into `fan` the fan of one colour that starts at triangle `first` of `indices` (a quad's
-// two triangles, a face's band): each next triangle, before `end`, starts at the fan's first
-// corner and its last, turns the same way and keeps the outline convex. The outline keeps the
-// triangles' hard edges (`hardEdges` per triangle, or nullptr for none). Returns the triangle
-// after the fan.
+// two triangles, a face's band, a cap's slices): each next triangle, before `end`, starts at the
+// fan's first corner and its last, turns the same way and keeps the outline convex; or, all the
+// way round, the outline of them all. The outline keeps the triangles' hard edges (`hardEdges`
+// per triangle, or nullptr for none). Returns the triangle after the fan.
 std::uint32_t GatherFan(const Vertex* vertices, const std::uint32_t* indices, const std::uint8_t* hardEdges,
                         std::uint32_t first, std::uint32_t end, Fan& fan)
 {
@@ -383,14 +383,51 @@ std::uint32_t GatherFan(const Vertex* vertices, const std::uint32_t* indices, co
     const auto turn = [](glm::vec2 p, glm::vec2 q, glm::vec2 r)
     { return (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x); };
     auto& corners = fan.Corners;
-    corners[0] = position(first, 0);
+    // A fan that runs all the way round its first corner (a cylinder's cap, in slices about its
+    // centre) is the polygon of its outer corners, when that is convex: one polygon, where slices
+    // of less than half a turn each would be several.
+    const glm::vec2 centre = position(first, 0);
+    const float way = turn(centre, position(first, 1), position(first, 2));
+    std::uint32_t ring = first;
+    for (int count = 0; ring < end && count < SampleBuffer::MaxCorners && way != 0.0f; ++ring, ++count)
+    {
+        corners[static_cast<std::size_t>(count)] = position(ring, 1);
+        if (position(ring, 0) != centre || colourOf(ring) != colourOf(first) ||
+            (ring > first && position(ring, 1) != position(ring - 1, 2)) ||
+            !(way > 0.0f ? turn(centre, position(ring, 1), position(ring, 2)) > 0.0f
+                         : turn(centre, position(ring, 1), position(ring, 2)) < 0.0f))
+        {
+            break;
+        }
+        if (position(ring, 2) == position(first, 1))
+        {
+            fan.Count = count + 1;
+            bool convex = fan.Count >= 3;
+            fan.HardEdges = 0;
+            for (int k = 0; k < fan.Count && convex; ++k)
+            {
+                const glm::vec2 p = corners[static_cast<std::size_t>(k)];
+                const glm::vec2 q = corners[static_cast<std::size_t>((k + 1) % fan.Count)];
+                const glm::vec2 r = corners[static_cast<std::size_t>((k + 2) % fan.Count)];
+                const float t = turn(p, q, r);
+                convex = way > 0.0f ? t > 0.0f : t < 0.0f;
+                fan.HardEdges |= (hardOf(first + static_cast<std::uint32_t>(k)) >> 1 & 1u)
+                                 << k; // its outer edge
+            }
+            if (convex)
+            {
+                return ring + 1;
+            }
+            break;
+        }
+    }
+    corners[0] = centre;
     corners[1] = position(first, 1);
     corners[2] = position(first, 2);
     fan.Count = 3;
     const unsigned hard = hardOf(first);
     unsigned outline = hard & 3u;      // a-b and b-c
     unsigned closing = hard >> 2 & 1u; // the edge back to the first corner, the last triangle's
-    const float way = turn(corners[0], corners[1], corners[2]);
     const auto agrees = [&](float t) { return way > 0.0f ? t > 0.0f : t < 0.0f; };
     std::uint32_t next = first + 1;
     for (; next < end && fan.Count < SampleBuffer::MaxCorners && way != 0.0f; ++next)
@@ -755,9 +792,10 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
         // A fan of one colour is filled as one polygon: its rows are set up once, and the edges
         // inside it split no pixel.
         const std::uint32_t next = GatherFan(vertices, indices, hardEdges, triangle, end, fan);
-        glm::vec2 low = Low(a, b, c);
-        glm::vec2 high = High(a, b, c);
-        for (int k = 3; k < fan.Count; ++k)
+        // A cap's outline need not hold its first triangle's corners: its centre is not one.
+        glm::vec2 low = fan.Corners[0];
+        glm::vec2 high = low;
+        for (int k = 1; k < fan.Count; ++k)
         {
             low = glm::min(low, fan.Corners[static_cast<std::size_t>(k)]);
             high = glm::max(high, fan.Corners[static_cast<std::size_t>(k)]);
@@ -771,7 +809,7 @@ void SdlDevice::FillRun(SDL_Surface& target, const DrawList& list, const std::ui
             }
             else
             {
-                _samples.Fill(a, b, c, pixel, fan.HardEdges);
+                _samples.Fill(fan.Corners[0], fan.Corners[1], fan.Corners[2], pixel, fan.HardEdges);
             }
         };
         ForEachPart(low, high, area, fill);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -306,7 +307,7 @@ void SampleBuffer::SetClip(const SDL_Rect& clip)
     _clipBottom = area.Bottom;
 }
 
-inline std::uint32_t* SampleBuffer::SamplesOf(std::size_t index, Uint32 colour)
+inline std::uint32_t* SampleBuffer::SamplesOf(std::size_t index, std::size_t at, Uint32 colour)
 {
     const std::uint8_t state = _state[index];
     if (state == Split)
@@ -317,7 +318,7 @@ inline std::uint32_t* SampleBuffer::SamplesOf(std::size_t index, Uint32 colour)
     if (state == Uniform)
     {
         slot = static_cast<std::uint32_t>(_splitCount++);
-        _split[slot] = static_cast<std::uint32_t>(index);
+        _split[slot] = {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(at)};
         _slotOf[index] = slot;
     }
     else
@@ -376,6 +377,8 @@ struct SampleBuffer::Rows
                                                static_cast<std::ptrdiff_t>(row) * buffer._surface->pitch);
         const auto width = static_cast<std::size_t>(buffer._width);
         const std::size_t rowStart = static_cast<std::size_t>(row) * width;
+        const std::size_t lineStart =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(buffer._surface->pitch);
         int& rowFirst = buffer._rowFirst[static_cast<std::size_t>(row)];
         int& rowEnd = buffer._rowEnd[static_cast<std::size_t>(row)];
         // Wholly covered pixels take the colour itself; any of them split before are whole again.
@@ -411,7 +414,8 @@ struct SampleBuffer::Rows
                     continue;
                 }
                 auto* samples = reinterpret_cast<__m128i*>(
-                    buffer.SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]));
+                    buffer.SamplesOf(rowStart + static_cast<std::size_t>(x),
+                                     lineStart + static_cast<std::size_t>(x) * 4, line[x]));
                 const __m128i kept = _mm_andnot_si128(covered, _mm_loadu_si128(samples));
                 _mm_storeu_si128(samples, _mm_or_si128(kept, _mm_and_si128(covered, colour)));
             }
@@ -427,14 +431,22 @@ struct SampleBuffer::Rows
                 {
                     continue;
                 }
-                std::uint32_t* samples = buffer.SamplesOf(rowStart + static_cast<std::size_t>(x), line[x]);
+                std::uint32_t* samples =
+                    buffer.SamplesOf(rowStart + static_cast<std::size_t>(x),
+                                     lineStart + static_cast<std::size_t>(x) * 4, line[x]);
                 for (std::size_t k = 0; k < 4; ++k)
                 {
                     samples[k] = (covered >> k & 1u) != 0 ? pixel : samples[k];
                 }
             }
 #endif
-            rowFirst = rowFirst >= rowEnd ? from : std::min(rowFirst, from);
+            if (rowFirst >= rowEnd)
+            {
+                rowFirst = from;
+                buffer._rowsTop = std::min(buffer._rowsTop, row);
+                buffer._rowsBottom = std::max(buffer._rowsBottom, row + 1);
+            }
+            rowFirst = std::min(rowFirst, from);
             rowEnd = std::max(rowEnd, to);
         };
         edge(any, all);
@@ -569,8 +581,8 @@ void SampleBuffer::FillPolygon(const glm::vec2* corners, int count, Uint32 pixel
         Line Of;
         float BottomY;
     };
-    std::array<SideLine, MaxCorners> left{};
-    std::array<SideLine, MaxCorners> right{};
+    std::array<SideLine, MaxCorners> left; // only the first lefts and rights are written and read
+    std::array<SideLine, MaxCorners> right;
     int lefts = 0;
     int rights = 0;
     // The rows' bounds at the top and bottom are met at the centres when every edge there is
@@ -671,29 +683,41 @@ void SampleBuffer::Resolve()
         return;
     }
     auto* pixels = static_cast<std::uint8_t*>(_surface->pixels);
-    const auto width = static_cast<std::size_t>(_width);
     for (std::size_t slot = 0; slot < _splitCount; ++slot)
     {
-        const std::uint32_t index = _split[slot];
-        std::uint8_t& state = _state[index];
+        const SplitPixel split = _split[slot];
+        std::uint8_t& state = _state[split.Index];
         if (state == Split)
         {
+            // Every byte is a channel, whatever the format: each the mean of its four, rounded.
+#if defined(__SSE2__)
+            const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_pool[slot].data()));
+            const __m128i zero = _mm_setzero_si128();
+            __m128i sum = _mm_add_epi16(_mm_unpacklo_epi8(samples, zero), _mm_unpackhi_epi8(samples, zero));
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2);
+            const auto mean = static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
             const std::uint32_t* samples = _pool[slot].data();
-            // Every byte is a channel, whatever the format: two channels a word, summed and rounded.
-            constexpr std::uint32_t Low = 0x00FF00FFu;
+            constexpr std::uint32_t Low = 0x00FF00FFu; // two channels a word
             const std::uint32_t even = (samples[0] & Low) + (samples[1] & Low) + (samples[2] & Low) +
                                        (samples[3] & Low) + 0x00020002u;
             const std::uint32_t odd = ((samples[0] >> 8) & Low) + ((samples[1] >> 8) & Low) +
                                       ((samples[2] >> 8) & Low) + ((samples[3] >> 8) & Low) + 0x00020002u;
-            const std::size_t row = index / width;
-            auto* line =
-                reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * _surface->pitch);
-            line[index - row * width] = ((even >> 2) & Low) | (((odd >> 2) & Low) << 8);
-            _rowFirst[row] = 0;
-            _rowEnd[row] = 0;
+            const Uint32 mean = ((even >> 2) & Low) | (((odd >> 2) & Low) << 8);
+#endif
+            std::memcpy(pixels + split.At, &mean, sizeof mean);
         }
         state = Uniform;
     }
+    // The rows that split a pixel in this run start the next with none split.
+    if (_rowsTop < _rowsBottom)
+    {
+        std::fill(_rowFirst.begin() + _rowsTop, _rowFirst.begin() + _rowsBottom, 0);
+        std::fill(_rowEnd.begin() + _rowsTop, _rowEnd.begin() + _rowsBottom, 0);
+    }
+    _rowsTop = std::numeric_limits<int>::max();
+    _rowsBottom = 0;
     _splitCount = 0;
     _surface = nullptr;
 }

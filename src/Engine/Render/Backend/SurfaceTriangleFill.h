@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Engine::Render
@@ -72,7 +73,7 @@ public:
     // `hardEdges` names the edge from corner i to the next hard. A quad or a fan filled as one
     // sets up each of its rows once, where its triangles would each set it up again, and the
     // edges between them split no pixel.
-    static constexpr int MaxCorners = 8;
+    static constexpr int MaxCorners = 32; // a cylinder's cap, of as many segments as any has
     void FillPolygon(const glm::vec2* corners, int count, Uint32 pixel, unsigned hardEdges = 0);
     // Writes the mean of each split pixel's samples into the surface and ends the run.
     void Resolve();
@@ -87,8 +88,15 @@ private:
 
     struct Rows;
 
-    // Pixel `index`'s samples, split first (each sample its colour `colour`) if it is not yet.
-    std::uint32_t* SamplesOf(std::size_t index, Uint32 colour);
+    // Pixel `index`'s samples, split first (each sample its colour `colour`) if it is not yet;
+    // `at` is where it lies in the surface, in bytes.
+    std::uint32_t* SamplesOf(std::size_t index, std::size_t at, Uint32 colour);
+
+    struct SplitPixel
+    {
+        std::uint32_t Index; // in _state
+        std::uint32_t At;    // in the surface, in bytes
+    };
 
     SDL_Surface* _surface = nullptr;
     int _clipLeft = 0;
@@ -98,11 +106,13 @@ private:
     int _width = 0;                                  // of the surface
     std::vector<std::uint8_t> _state;                // a pixel's
     std::vector<std::array<std::uint32_t, 4>> _pool; // a slot's samples, for the pixels split
-    std::vector<std::uint32_t> _split;               // a slot's pixel, for the first _splitCount
+    std::vector<SplitPixel> _split;                  // a slot's pixel, for the first _splitCount
     std::size_t _splitCount = 0;                     // slots in use in this run
     std::vector<std::uint32_t> _slotOf;              // a split or listed pixel's slot
     std::vector<int> _rowFirst;                      // per row: the columns split in this run, first..end
     std::vector<int> _rowEnd;
+    int _rowsTop = std::numeric_limits<int>::max(); // the rows split in this run, top..bottom
+    int _rowsBottom = 0;
 };
 
 } // namespace Engine::Render
