@@ -241,9 +241,14 @@ void Mesh::AddBelt(const Spline::Spline& spline, float width, float thickness, f
         AddStripedFace(left0, left1, right1, right0, from, to, color, stripeColor);
         if (thickness > 0.0f)
         {
+            // The sides face out from the belt's middle: the one turned away from the camera lies
+            // under the top, and is skipped rather than drawn and covered.
+            const glm::vec3 middle = (left0 + left1 + right0 + right1) * 0.25f + down * 0.5f;
+            _closedCenter = &middle;
             AddStripedFace(left0 + down, left1 + down, left1, left0, from, to, sideColor, sideStripeColor);
             AddStripedFace(right0 + down, right1 + down, right1, right0, from, to, sideColor,
                            sideStripeColor);
+            _closedCenter = nullptr;
         }
         left0 = left1;
         right0 = right1;

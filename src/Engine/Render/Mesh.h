@@ -42,7 +42,7 @@ public:
     std::vector<MeshVertex> Vertices;
     std::vector<std::uint32_t> Indices;
     // One per triangle: the unit normal pointing out of a closed shape, so the renderer can
-    // skip faces turned away from the camera; zero for a two-sided face (quads, belts).
+    // skip faces turned away from the camera; zero for a two-sided face (quads, a belt's top).
     std::vector<glm::vec3> FaceNormals;
     // One per triangle: the colour of its odd bands; its own colour for a face without stripes.
     std::vector<glm::vec4> StripeColors;
