@@ -347,7 +347,12 @@ void WorldPass::EndGroup()
         _groups.pop_back();
         return;
     }
-    if (_smoothEdges && _marksInnerEdges)
+    // A running belt's faces are cut into bands anew each frame. The edges its pieces share in
+    // one colour lie between pieces of one band, where a smooth edge shows nothing, and those
+    // between its top and a side are on its outline, where a hard one stepped at each band's
+    // edge: looking for them every frame cost more than drawing them smooth.
+    const bool banded = group.Cache != nullptr && group.Cache->Banded;
+    if (_smoothEdges && _marksInnerEdges && !banded)
     {
         MarkSharedEdges(group);
     }

@@ -388,6 +388,48 @@ TEST_F(RendererTest, ARunningBeltsBandsMoveForwardFrameByFrameWithoutRebuildingI
     EXPECT_EQ(belt.MeshBuilds(), builds);
 }
 
+// A dark running belt seen from above and behind, as the counter's are: its top and its sides
+// differ by a step or two of colour. Its outline is a straight line down the frame, band after
+// band: no pixel row reaches out past the rows above and below it where a band ends.
+TEST_F(RendererTest, ARunningBeltsOutlineRunsStraightPastItsBands)
+{
+    MainCamera->GetTransform().SetEulerAngles({50.0f, 0.0f, 0.0f});
+    auto& belt = AddBelt("Path", {{0.6f, -4.0f, 2.0f}, {0.9f, -4.0f, 9.0f}}, 0.9f, 0.3f);
+    belt.SetColor({0.16f, 0.16f, 0.18f, 1.0f});
+    belt.SetStripeColor({0.5f, 0.21f, 0.2f, 1.0f});
+    belt.SetStripeSpeed(0.37f);
+    Run(5);
+    // Each row's first and last pixels that are not the background, from the belt's top row down.
+    std::vector<int> lefts;
+    std::vector<int> rights;
+    for (int y = 0; y < Height; ++y)
+    {
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < Width; ++x)
+        {
+            if (Renderer->ReadPixel(x, y) != Background)
+            {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        if (left >= 0)
+        {
+            lefts.push_back(left);
+            rights.push_back(right);
+        }
+    }
+    ASSERT_GT(lefts.size(), 200u);
+    int bumps = 0;
+    for (std::size_t i = 1; i + 1 < lefts.size(); ++i)
+    {
+        bumps += lefts[i] < std::min(lefts[i - 1], lefts[i + 1]) ? 1 : 0;
+        bumps += rights[i] > std::max(rights[i - 1], rights[i + 1]) ? 1 : 0;
+    }
+    EXPECT_EQ(bumps, 0);
+}
+
 std::vector<glm::u8vec4> EveryPixel(const Engine::Render::Renderer& renderer)
 {
     std::vector<glm::u8vec4> pixels;
