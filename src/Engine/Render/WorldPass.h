@@ -8,8 +8,9 @@
 // a hub on its pad) never interleave nor swap from frame to frame; belts in a flat layer go down
 // before its other shapes, the straightest last, so where belts merge the one running on lies over
 // those turning into it. Renderers standing in one another (their boxes overlap) are sorted
-// together triangle by triangle. A renderer's own two-sided faces (a belt's) are drawn far ones
-// first, a closed shape's as they come. A running belt's bands are cut out
+// together triangle by triangle, a face's triangles with the face's depth (and a fan of faces in
+// one plane, a cylinder's cap, with the fan's). A renderer's own two-sided faces (a belt's top)
+// are drawn far ones first, a closed shape's as they come. A running belt's bands are cut out
 // of its faces here, at its phase. The pass owns its buffers and reuses them frame to frame, so a
 // steady scene builds without allocating. What it made of a shape renderer is kept while the
 // renderer's mesh, its matrix and the view stay the same to the bit (and its bands' phase, for a
