@@ -283,18 +283,21 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
     // The triangles of a fan of faces in one plane (a cylinder's cap) share the fan's depth, as
     // a face's own do: sorted among others they stay side by side, and the device fills them as
     // one polygon.
+    // A lone face's triangles have their depth already.
     std::uint32_t fanStart = 0;
+    bool fanOfFaces = false;
     const auto endFan = [&]
     {
         std::vector<float>& depths = cache.Triangles.Depths;
         const auto first = depths.begin() + fanStart;
-        if (depths.end() - first > 1)
+        if (fanOfFaces && depths.end() - first > 1)
         {
             const float mean =
                 std::accumulate(first, depths.end(), 0.0f) / static_cast<float>(depths.end() - first);
             std::fill(first, depths.end(), mean);
         }
         fanStart = cache.Triangles.Count();
+        fanOfFaces = false;
     };
     for (const PlacedFace& face : cache.Faces)
     {
@@ -302,6 +305,7 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
         {
             endFan();
         }
+        fanOfFaces = fanOfFaces || face.ContinuesFan;
         if (face.Banded)
         {
             AddStripedPolygon(face.Corners, face.Quad ? 4 : 3, face.Color, face.StripeColor, step, phase);

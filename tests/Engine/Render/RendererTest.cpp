@@ -390,7 +390,8 @@ TEST_F(RendererTest, ARunningBeltsBandsMoveForwardFrameByFrameWithoutRebuildingI
 
 // A dark running belt seen from above and behind, as the counter's are: its top and its sides
 // differ by a step or two of colour. Its outline is a straight line down the frame, band after
-// band: no pixel row reaches out past the rows above and below it where a band ends.
+// band: no pixel row reaches out past the rows above and below it where a band ends (neither the
+// edge between its top and a side stepping there, nor the side turned away peeking out).
 TEST_F(RendererTest, ARunningBeltsOutlineRunsStraightPastItsBands)
 {
     MainCamera->GetTransform().SetEulerAngles({50.0f, 0.0f, 0.0f});

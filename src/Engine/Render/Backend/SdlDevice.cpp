@@ -388,14 +388,14 @@ std::uint32_t GatherFan(const Vertex* vertices, const std::uint32_t* indices, co
     // of less than half a turn each would be several.
     const glm::vec2 centre = position(first, 0);
     const float way = turn(centre, position(first, 1), position(first, 2));
+    const auto agrees = [&](float t) { return way > 0.0f ? t > 0.0f : t < 0.0f; };
     std::uint32_t ring = first;
     for (int count = 0; ring < end && count < SampleBuffer::MaxCorners && way != 0.0f; ++ring, ++count)
     {
         corners[static_cast<std::size_t>(count)] = position(ring, 1);
         if (position(ring, 0) != centre || colourOf(ring) != colourOf(first) ||
             (ring > first && position(ring, 1) != position(ring - 1, 2)) ||
-            !(way > 0.0f ? turn(centre, position(ring, 1), position(ring, 2)) > 0.0f
-                         : turn(centre, position(ring, 1), position(ring, 2)) < 0.0f))
+            !agrees(turn(centre, position(ring, 1), position(ring, 2))))
         {
             break;
         }
@@ -409,8 +409,7 @@ std::uint32_t GatherFan(const Vertex* vertices, const std::uint32_t* indices, co
                 const glm::vec2 p = corners[static_cast<std::size_t>(k)];
                 const glm::vec2 q = corners[static_cast<std::size_t>((k + 1) % fan.Count)];
                 const glm::vec2 r = corners[static_cast<std::size_t>((k + 2) % fan.Count)];
-                const float t = turn(p, q, r);
-                convex = way > 0.0f ? t > 0.0f : t < 0.0f;
+                convex = agrees(turn(p, q, r));
                 fan.HardEdges |= (hardOf(first + static_cast<std::uint32_t>(k)) >> 1 & 1u)
                                  << k; // its outer edge
             }
@@ -428,7 +427,6 @@ std::uint32_t GatherFan(const Vertex* vertices, const std::uint32_t* indices, co
     const unsigned hard = hardOf(first);
     unsigned outline = hard & 3u;      // a-b and b-c
     unsigned closing = hard >> 2 & 1u; // the edge back to the first corner, the last triangle's
-    const auto agrees = [&](float t) { return way > 0.0f ? t > 0.0f : t < 0.0f; };
     std::uint32_t next = first + 1;
     for (; next < end && fan.Count < SampleBuffer::MaxCorners && way != 0.0f; ++next)
     {
