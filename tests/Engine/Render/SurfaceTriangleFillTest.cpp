@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -442,6 +443,87 @@ TEST(TexturedBlendTest, AQuadTakesItsNearestTexelsTintedAndBlendsEachPixelOnce)
                 const bool inside = x >= 8 && x < 40 && y >= 8 && y < 24;
                 const Uint32 expected = !inside ? Ground : x < 24 ? test.Left : test.Right;
                 ASSERT_EQ(PixelAt(*surface, x, y), expected) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The blend of every texel, whatever the surface keeps where: each channel over what lies there by
+// the same rounding, a pixel's top byte its alpha where the surface has one, and pixels over clear
+// texels untouched. The quad is 21 pixels across, so most of each row goes four pixels at a time
+// and the rest one by one.
+TEST(TexturedBlendTest, EveryTexelBlendsByTheSameRoundingInEverySurfaceFormat)
+{
+    // 7x5 texels: colours and alphas from clear to opaque, the clear ones coloured too.
+    std::vector<glm::u8vec4> texels;
+    for (int y = 0; y < 5; ++y)
+    {
+        for (int x = 0; x < 7; ++x)
+        {
+            const int i = y * 7 + x;
+            const auto alpha = static_cast<std::uint8_t>(i % 6 == 0 ? 0 : i % 6 == 1 ? 255 : (i * 37) % 256);
+            texels.push_back({static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i * 5),
+                              static_cast<std::uint8_t>((i * 91) % 256), alpha});
+        }
+    }
+    const Engine::Render::Texels texture{texels.data(), 7, 5};
+    const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888,
+                              SDL_PIXELFORMAT_RGBA8888};
+    const glm::u8vec4 tints[] = {{255, 255, 255, 255}, {200, 90, 255, 160}, {255, 255, 255, 3}};
+    const auto mix = [](unsigned in, unsigned there, unsigned alpha)
+    { return (in * alpha + there * (255u - alpha) + 127u) / 255u; };
+    for (const Uint32 format : formats)
+    {
+        for (const glm::u8vec4 tint : tints)
+        {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + ", tint alpha " +
+                         std::to_string(tint.a));
+            Surface surface(SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, format));
+            ASSERT_NE(surface, nullptr);
+            const SDL_PixelFormat& layout = *surface->format;
+            // The ground's bytes, the top one too where it holds no alpha.
+            const Uint32 ground = 0x7F000000u | (0x40u << layout.Rshift) | (0x20u << layout.Gshift) |
+                                  (0x10u << layout.Bshift) | layout.Amask;
+            for (int y = 0; y < Size; ++y)
+            {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                      y * surface->pitch);
+                std::fill(row, row + Size, ground);
+            }
+            const glm::vec2 low(3.0f, 2.0f);
+            const glm::vec2 high(24.0f, 17.0f); // three pixels a texel each way
+            const Engine::Render::Vertex corners[4] = {{low, tint, {0.0f, 0.0f}},
+                                                       {{high.x, low.y}, tint, {1.0f, 0.0f}},
+                                                       {high, tint, {1.0f, 1.0f}},
+                                                       {{low.x, high.y}, tint, {0.0f, 1.0f}}};
+            const SDL_Rect whole{0, 0, Size, Size};
+            Engine::Render::BlendTexturedTriangle(*surface, whole, corners[0], corners[1], corners[2], tint,
+                                                  texture);
+            Engine::Render::BlendTexturedTriangle(*surface, whole, corners[0], corners[2], corners[3], tint,
+                                                  texture);
+            // The byte that holds no colour: the alpha's, or none.
+            const int topShift =
+                layout.Amask != 0 ? layout.Ashift : 48 - layout.Rshift - layout.Gshift - layout.Bshift;
+            for (int y = 0; y < Size; ++y)
+            {
+                for (int x = 0; x < Size; ++x)
+                {
+                    Uint32 expected = ground;
+                    if (x >= 3 && x < 24 && y >= 2 && y < 17)
+                    {
+                        const glm::u8vec4 texel =
+                            texels[static_cast<std::size_t>((y - 2) / 3 * 7 + (x - 3) / 3)];
+                        const auto tinted = [&](int k)
+                        { return (unsigned{texel[k]} * tint[k] + 127u) / 255u; };
+                        const unsigned alpha = tinted(3);
+                        const auto there = [&](int shift) { return ground >> shift & 0xFFu; };
+                        expected = mix(tinted(0), there(layout.Rshift), alpha) << layout.Rshift |
+                                   mix(tinted(1), there(layout.Gshift), alpha) << layout.Gshift |
+                                   mix(tinted(2), there(layout.Bshift), alpha) << layout.Bshift |
+                                   mix(layout.Amask != 0 ? 255u : 0u, there(topShift), alpha) << topShift;
+                    }
+                    ASSERT_EQ(PixelAt(*surface, x, y), expected) << x << ", " << y;
+                }
             }
         }
     }

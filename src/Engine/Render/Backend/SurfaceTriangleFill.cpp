@@ -776,6 +776,21 @@ void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Ver
     const int maxX = texels.Width - 1;
     const int maxY = texels.Height - 1;
     const bool white = tint == glm::u8vec4(255); // the texels as they are
+#if defined(__SSE2__)
+    // Four pixels at once where a pixel keeps red, green and blue a byte each in its low three
+    // bytes (either way round) and its alpha, or nothing, in the top one: the surfaces we draw
+    // into. Every pixel takes the same steps as one at a time below, so gives the same bytes.
+    const bool redHigh = format.Rshift == 16 && format.Bshift == 0;
+    const bool byFours = format.BytesPerPixel == 4 && format.Gshift == 8 &&
+                         (redHigh || (format.Rshift == 0 && format.Bshift == 16)) &&
+                         (alphaMask == 0 || alphaMask == 0xFF000000u);
+    const __m128i tintLanes = _mm_setr_epi16(tint.r, tint.g, tint.b, tint.a, tint.r, tint.g, tint.b, tint.a);
+    // A tinted texel's top byte in the surface's order: 255 where it is the alpha, as `tinted`
+    // below has it one pixel at a time.
+    const __m128i topByte =
+        _mm_setr_epi16(0, 0, 0, alphaMask != 0 ? 255 : 0, 0, 0, 0, alphaMask != 0 ? 255 : 0);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+#endif
     const auto blendRow = [&](int row, int first, int end, float y)
     {
         auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * surface.pitch);
@@ -788,7 +803,62 @@ void BlendTexturedTriangle(SDL_Surface& surface, const SDL_Rect& clip, const Ver
         std::int32_t v = fixed(texel.y);
         const std::int32_t stepU = fixed(perX.x);
         const std::int32_t stepV = fixed(perX.y);
-        for (int x = first; x < end; ++x, u += stepU, v += stepV)
+        int x = first;
+#if defined(__SSE2__)
+        if (byFours)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            // (s + 1 + s / 256) / 256: s / 255 for the sums below, all under 65,536.
+            const auto byteDivide = [](__m128i sum) {
+                return _mm_srli_epi16(
+                    _mm_add_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), _mm_srli_epi16(sum, 8)), 8);
+            };
+            // Two pixels in 16-bit lanes: their texels tinted, in the surface's order, over what lies there.
+            const auto blendTwo = [&](__m128i source, __m128i there)
+            {
+                const __m128i tinted =
+                    byteDivide(_mm_add_epi16(_mm_mullo_epi16(source, tintLanes), _mm_set1_epi16(127)));
+                const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, 0xFF), 0xFF);
+                __m128i in = redHigh
+                                 ? _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 0, 1, 2)),
+                                                       _MM_SHUFFLE(3, 0, 1, 2))
+                                 : tinted;
+                in = _mm_or_si128(_mm_and_si128(in, colourLanes), topByte);
+                const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+                const __m128i sum =
+                    _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(in, alpha), _mm_mullo_epi16(there, keep)),
+                                  _mm_set1_epi16(127));
+                return byteDivide(sum);
+            };
+            for (; x + 4 <= end; x += 4)
+            {
+                alignas(16) glm::u8vec4 fetched[4];
+                for (glm::u8vec4& each : fetched)
+                {
+                    const int column = std::clamp(u >> 16, 0, maxX);
+                    const int texelRow = std::clamp(v >> 16, 0, maxY);
+                    each = texels.Pixels[static_cast<std::size_t>(texelRow) *
+                                             static_cast<std::size_t>(texels.Width) +
+                                         static_cast<std::size_t>(column)];
+                    u += stepU;
+                    v += stepV;
+                }
+                const __m128i source = _mm_load_si128(reinterpret_cast<const __m128i*>(fetched));
+                // Four clear texels leave the pixels as they are.
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(source, zero)) & 0x8888) == 0x8888)
+                {
+                    continue;
+                }
+                auto* at = reinterpret_cast<__m128i*>(line + x);
+                const __m128i there = _mm_loadu_si128(at);
+                const __m128i low = blendTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(there, zero));
+                const __m128i high =
+                    blendTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(there, zero));
+                _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+            }
+        }
+#endif
+        for (; x < end; ++x, u += stepU, v += stepV)
         {
             const int column = std::clamp(u >> 16, 0, maxX);
             const int texelRow = std::clamp(v >> 16, 0, maxY);
