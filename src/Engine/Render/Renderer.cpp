@@ -22,9 +22,6 @@ Renderer::Renderer(std::unique_ptr<RenderDevice> device) : _device(std::move(dev
         throw ArgumentException("a renderer needs a device");
     }
     _sources.reserve(16);
-    // Only a device that fills the triangles itself smooths edges by its samples and needs the
-    // edges inside shapes; a GPU multisamples.
-    _world.SetMarksInnerEdges(_device->DrawsInMemory());
 }
 
 Renderer::~Renderer() = default;

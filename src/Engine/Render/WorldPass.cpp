@@ -79,7 +79,7 @@ void WorldPass::Build(const Camera& camera, int width, int height, DrawList& lis
     key.Width = _width;
     key.Height = _height;
     key.Orthographic = _orthographic ? 1 : 0;
-    key.Smooth = (_smoothEdges ? 1 : 0) | (_marksInnerEdges ? 2 : 0);
+    key.Smooth = _smoothEdges ? 1 : 0;
     if (_view == 0 || std::memcmp(&key, &_viewKey, sizeof key) != 0)
     {
         _viewKey = key;
@@ -349,23 +349,7 @@ void WorldPass::EndGroup()
     if (group.End == group.First)
     {
         _groups.pop_back();
-        return;
     }
-    // A running belt's faces are cut into bands anew each frame. The edges its pieces share in
-    // one colour lie between pieces of one band, where a smooth edge shows nothing, and those
-    // between its top and a side are on its outline, where a hard one stepped at each band's
-    // edge: looking for them every frame cost more than drawing them smooth.
-    const bool banded = group.Cache != nullptr && group.Cache->Banded;
-    if (_smoothEdges && _marksInnerEdges && !banded)
-    {
-        MarkSharedEdges(group);
-    }
-}
-
-void WorldPass::MarkSharedEdges(const Group& group)
-{
-    TriangleBuffer& triangles = *group.Triangles;
-    _sharedEdges.Mark(triangles.Vertices, group.Offset, triangles.Count(), triangles.HardEdges);
 }
 
 bool WorldPass::OutsideView(const glm::mat4& localToWorld, const MeshBounds& bounds) const
@@ -603,7 +587,6 @@ void WorldPass::QueueTriangle(const glm::vec3& a, const glm::vec3& b, const glm:
     triangles.Vertices.push_back({pixelB, color, {0.0f, 0.0f}});
     triangles.Vertices.push_back({pixelC, color, {0.0f, 0.0f}});
     triangles.Depths.push_back((a.z + b.z + c.z) / 3.0f);
-    triangles.HardEdges.push_back(0);
     group.Min = glm::min(group.Min, glm::min(a, glm::min(b, c)));
     group.Max = glm::max(group.Max, glm::max(a, glm::max(b, c)));
 }
@@ -708,7 +691,6 @@ void WorldPass::Emit(DrawList& list)
               });
     // Every queued triangle is drawn once; the list's corners are its triangles' in drawing order.
     list.Vertices.reserve(std::size_t{_queued} * 3);
-    list.HardEdges.reserve(_queued);
     list.Indices.resize(std::size_t{_queued} * 3);
     for (std::uint32_t i = 0; i < list.Indices.size(); ++i)
     {
@@ -745,17 +727,11 @@ void WorldPass::EmitGroup(const Group& group, DrawList& list)
     const TriangleBuffer& triangles = *group.Triangles;
     const std::uint32_t count = group.End - group.First;
     const auto corners = triangles.Vertices.begin() + std::size_t{group.Offset} * 3;
-    const auto hardEdges = triangles.HardEdges.begin() + group.Offset;
-    const auto emit = [&](std::uint32_t t)
-    {
-        AppendTriangle(list.Vertices, &corners[std::size_t{t} * 3]);
-        list.HardEdges.push_back(hardEdges[t]);
-    };
+    const auto emit = [&](std::uint32_t t) { AppendTriangle(list.Vertices, &corners[std::size_t{t} * 3]); };
     if (!group.SortFaces)
     {
         // As queued: one run of corners.
         list.Vertices.insert(list.Vertices.end(), corners, corners + std::size_t{count} * 3);
-        list.HardEdges.insert(list.HardEdges.end(), hardEdges, hardEdges + count);
         return;
     }
     if (group.Cache != nullptr && group.Cache->Sorted)
@@ -792,7 +768,6 @@ void WorldPass::EmitCluster(std::size_t first, std::size_t end, DrawList& list)
     // member keeps the build's order for equal depths.
     _keys.clear();
     _keyCorners.clear();
-    _keyHardEdges.clear();
     _clusterMembers.clear();
     bool shapes = true; // every member a shape's, whose triangles the cache tells apart
     for (std::size_t member = first; member < end; ++member)
@@ -803,16 +778,11 @@ void WorldPass::EmitCluster(std::size_t first, std::size_t end, DrawList& list)
         {
             _keys.push_back({triangles.Depths[t], static_cast<std::uint32_t>(_keys.size())});
             _keyCorners.push_back(triangles.Vertices.data() + std::size_t{t} * 3);
-            _keyHardEdges.push_back(triangles.HardEdges[t]);
         }
         shapes = shapes && group.Cache != nullptr;
         _clusterMembers.push_back(group.Cache != nullptr ? group.Cache->TrianglesSerial : 0);
     }
-    const auto emit = [&](std::uint32_t key)
-    {
-        AppendTriangle(list.Vertices, _keyCorners[key]);
-        list.HardEdges.push_back(_keyHardEdges[key]);
-    };
+    const auto emit = [&](std::uint32_t key) { AppendTriangle(list.Vertices, _keyCorners[key]); };
     ShapeCache* owner = _groups[first].Cache;
     if (shapes && owner->ClusterMembers == _clusterMembers)
     {

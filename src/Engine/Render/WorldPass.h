@@ -21,7 +21,6 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Render/DrawList.h"
 #include "Engine/Render/Mesh.h"
-#include "Engine/Render/SharedEdges.h"
 
 #include <array>
 #include <cstdint>
@@ -52,11 +51,6 @@ public:
     // supersamples them); on by default.
     bool SmoothEdges() const { return _smoothEdges; }
     void SetSmoothEdges(bool smooth) { _smoothEdges = smooth; }
-    // Whether the edges inside shapes are looked for, to be drawn hard: only a device that fills
-    // the triangles itself (in memory) smooths edges by its samples and uses them; a GPU
-    // multisamples what it is given. The renderer sets it for its device; on by default.
-    bool MarksInnerEdges() const { return _marksInnerEdges; }
-    void SetMarksInnerEdges(bool mark) { _marksInnerEdges = mark; }
 
     // Replaces `list` with the world as `camera` sees it on a target of width x height pixels.
     void Build(const Camera& camera, int width, int height, DrawList& list);
@@ -68,20 +62,18 @@ public:
 
 private:
     struct ShapeCache;
-    // Queued triangles in pixels, three corners each, with their depths and hard edges. A shape
+    // Queued triangles in pixels, three corners each, with their depths. A shape
     // queues into its own (kept for the next build while it holds), particles into the pass's;
     // Emit copies them into the draw list.
     struct TriangleBuffer
     {
-        std::vector<Vertex> Vertices;        // 3t to 3t + 2 for triangle t
-        std::vector<float> Depths;           // the mean of its corners'
-        std::vector<std::uint8_t> HardEdges; // as DrawList::HardEdges
+        std::vector<Vertex> Vertices; // 3t to 3t + 2 for triangle t
+        std::vector<float> Depths;    // the mean of its corners'
         std::uint32_t Count() const { return static_cast<std::uint32_t>(Depths.size()); }
         void Clear()
         {
             Vertices.clear();
             Depths.clear();
-            HardEdges.clear();
         }
     };
     // A triangle to sort far first, among others numbered in the order they were queued.
@@ -179,7 +171,7 @@ private:
         float Width = 0.0f;
         float Height = 0.0f;
         std::int32_t Orthographic = 0;
-        std::int32_t Smooth = 0; // 1: smooth edges, 2: inner edges marked
+        std::int32_t Smooth = 0; // 1: smooth edges
     };
 
     void AddShapes();
@@ -194,8 +186,6 @@ private:
     // Starts a group of the triangles queued next, into `triangles`.
     void BeginGroup(int queue, float depth, bool sortFaces, TriangleBuffer& triangles);
     void EndGroup();
-    // Marks hard the edges two of the last group's triangles share, lying on either side of it.
-    void MarkSharedEdges(const Group& group);
     void FormClusters();
     // Clips the camera-space triangle at the near plane and queues what is left.
     void AddCameraTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, glm::u8vec4 color);
@@ -224,7 +214,6 @@ private:
     glm::vec3 _lightDirection = glm::normalize(glm::vec3(-0.3f, -1.0f, 0.6f));
     float _ambient = 0.55f;
     bool _smoothEdges = true;
-    bool _marksInnerEdges = true;
 
     // Per-build state.
     glm::mat4 _worldToCamera{1.0f};
@@ -250,12 +239,10 @@ private:
     std::vector<TriangleKey> _keys;
     // Where a cluster's triangle lies, by its key's number.
     std::vector<const Vertex*> _keyCorners;
-    std::vector<std::uint8_t> _keyHardEdges;
     std::vector<std::uint64_t> _clusterMembers;
     std::uint64_t _trianglesSerial = 0; // counts the shapes' triangles queued anew
     std::vector<std::uint64_t> _sortKeys;
     std::vector<std::uint64_t> _sortScratch;
-    SharedEdges _sharedEdges;
     ViewKey _viewKey;
     std::uint32_t _view = 0; // counts the changes of _viewKey
     std::uint32_t _build = 0;

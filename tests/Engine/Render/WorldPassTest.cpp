@@ -169,8 +169,6 @@ TEST_F(WorldPassTest, APassKeptFromFrameToFrameBuildsWhatANewPassBuilds)
          true},
         {"the edges drawn hard", [&] { kept.SetSmoothEdges(false); }, true},
         {"the edges drawn smooth", [&] { kept.SetSmoothEdges(true); }, true},
-        {"inner edges not looked for (a GPU's list)", [&] { kept.SetMarksInnerEdges(false); }, true},
-        {"inner edges looked for again", [&] { kept.SetMarksInnerEdges(true); }, true},
         {"the target resized",
          [&]
          {
@@ -198,7 +196,6 @@ TEST_F(WorldPassTest, APassKeptFromFrameToFrameBuildsWhatANewPassBuilds)
         WorldPass fresh;
         fresh.SetLightDirection(kept.LightDirection());
         fresh.SetSmoothEdges(kept.SmoothEdges());
-        fresh.SetMarksInnerEdges(kept.MarksInnerEdges());
         DrawList freshList;
         fresh.Build(*MainCamera, width, height, freshList);
         ASSERT_GT(freshList.Vertices.size(), 0u) << change.What;
