@@ -116,6 +116,15 @@ void Measure(const std::string& level, const char* device, int width, int height
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    {
+        std::printf("usage: %s [LEVEL [DEVICE]]\n"
+                    "  LEVEL   the catalogued level to play (default Level025)\n"
+                    "  DEVICE  only the devices whose names start with it: window/software, window/gpu, "
+                    "offscreen\n",
+                    argv[0]);
+        return 0;
+    }
     const std::string level = argc > 1 ? argv[1] : "Level025";
     // A second argument measures only the devices whose names start with it ("window/software").
     const std::string only = argc > 2 ? argv[2] : "";
