@@ -281,9 +281,8 @@ void WorldPass::QueueShape(ShapeCache& cache, float step, float phase, bool keep
     }
     cache.Triangles.Clear();
     // The triangles of a fan of faces in one plane (a cylinder's cap) share the fan's depth, as
-    // a face's own do: sorted among others they stay side by side, and the device fills them as
-    // one polygon.
-    // A lone face's triangles have their depth already.
+    // a face's own do (a lone face's have theirs already): sorted among others they stay side by
+    // side, and the device fills them as one polygon.
     std::uint32_t fanStart = 0;
     bool fanOfFaces = false;
     const auto endFan = [&]
