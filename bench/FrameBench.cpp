@@ -31,7 +31,6 @@
 namespace
 {
 
-constexpr int MaxFramesInPlay = 120 * 60;
 constexpr double FrameBudgetMicros = 1e6 / 60.0;
 constexpr double GoalShare = 0.25;
 // --hard-edges: the world drawn without smoothing its edges, to weigh what smoothing costs.
@@ -65,7 +64,7 @@ struct LevelSurvey
     int PeakFrame = 0; // frames after the level started
     double MeanCups = 0.0;
     int PeakCups = 0;
-    std::string End; // the level's end popup, or "" when it still played on at MaxFramesInPlay
+    std::string End; // the level's end popup, or "" when it still played on at Bench::MaxFramesInPlay
     int Frames = 0;  // in play
 };
 
@@ -77,7 +76,7 @@ LevelSurvey Survey(const std::string& level)
     double triangles = 0.0;
     double cups = 0.0;
     int frame = 0;
-    while (frame < MaxFramesInPlay && Bench::LevelSession::LevelEnd().empty())
+    while (frame < Bench::MaxFramesInPlay && Bench::LevelSession::LevelEnd().empty())
     {
         session.Tick();
         ++frame;
@@ -119,12 +118,13 @@ void GameFrame(benchmark::State& state, const std::string& level)
     Bench::LevelSession session(LATTE_ASSETS_DIR, level);
     session.Renderer().World().SetSmoothEdges(smoothEdges);
     std::vector<double> frames, updates, renders;
-    frames.reserve(MaxFramesInPlay);
-    updates.reserve(MaxFramesInPlay);
-    renders.reserve(MaxFramesInPlay);
+    frames.reserve(Bench::MaxFramesInPlay);
+    updates.reserve(Bench::MaxFramesInPlay);
+    renders.reserve(Bench::MaxFramesInPlay);
     for (auto _ : state)
     {
-        while (static_cast<int>(frames.size()) < MaxFramesInPlay && Bench::LevelSession::LevelEnd().empty())
+        while (static_cast<int>(frames.size()) < Bench::MaxFramesInPlay &&
+               Bench::LevelSession::LevelEnd().empty())
         {
             const Bench::FrameTime time = session.Tick();
             frames.push_back(time.UpdateMicros + time.RenderMicros);
@@ -217,7 +217,7 @@ void WorldPassBusiestFrame(benchmark::State& state, const LevelSurvey& survey)
 void WorldPassPlay(benchmark::State& state, const std::string& level)
 {
     std::vector<double> builds;
-    builds.reserve(MaxFramesInPlay);
+    builds.reserve(Bench::MaxFramesInPlay);
     for (auto _ : state)
     {
         Bench::LevelSession session(LATTE_ASSETS_DIR, level);
@@ -225,7 +225,8 @@ void WorldPassPlay(benchmark::State& state, const std::string& level)
         Engine::Render::WorldPass world;
         world.SetSmoothEdges(smoothEdges);
         Engine::Render::DrawList list;
-        while (static_cast<int>(builds.size()) < MaxFramesInPlay && Bench::LevelSession::LevelEnd().empty())
+        while (static_cast<int>(builds.size()) < Bench::MaxFramesInPlay &&
+               Bench::LevelSession::LevelEnd().empty())
         {
             session.Tick();
             const auto start = std::chrono::steady_clock::now();
@@ -376,7 +377,7 @@ void PrintSurvey(const std::vector<LevelSurvey>& surveys, const LevelSurvey& bus
 {
     std::printf("Levels surveyed from their start to their end (at most %d s of game time), played by the "
                 "built-in player:\n",
-                MaxFramesInPlay / 60);
+                Bench::MaxFramesInPlay / 60);
     std::printf("%-10s %16s %15s %10s %10s  %s\n", "level", "triangles/frame", "peak (frame)", "cups mean",
                 "cups peak", "level end");
     for (const LevelSurvey& survey : surveys)

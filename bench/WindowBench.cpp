@@ -8,6 +8,10 @@
 // Per frame: the process's CPU time (every thread, the GL driver's workers too) and the main
 // thread's, median and 99th percentile, and heap allocations (median). The window rows need a
 // display: run under `xvfb-run -a -s "-screen 0 1200x2000x24 -noreset"` on a machine without one.
+// On a machine without a GPU, `GALLIUM_NOOP=1` before window/gpu puts Mesa's no-op driver behind
+// GL: every GL call is taken and checked as usual, and nothing is drawn. Its main thread is then
+// the game's, SDL's and GL's own bookkeeping, without the rasterising that a GPU does itself.
+#include "Engine/Input/Input.h"
 #include "Engine/Platform/Window.h"
 #include "Support/AllocationCounter.h"
 #include "Support/LevelSession.h"
@@ -23,8 +27,6 @@
 
 namespace
 {
-
-constexpr int Frames = 1500;
 
 double CpuMicros(clockid_t clock)
 {
@@ -80,15 +82,21 @@ void Measure(const std::string& level, const char* device, int width, int height
     Bench::LevelSession session(LATTE_ASSETS_DIR, level);
     session.Application().SetScreenSize(renderer->Width(), renderer->Height());
     session.Application().SetRenderer([renderer] { renderer->RenderFrame(); });
+    Engine::Input windowInput;
     std::vector<double> process, thread, allocations;
-    process.reserve(Frames);
-    thread.reserve(Frames);
-    allocations.reserve(Frames);
-    for (int frame = 0; frame < Frames && Bench::LevelSession::LevelEnd().empty(); ++frame)
+    process.reserve(Bench::MaxFramesInPlay);
+    thread.reserve(Bench::MaxFramesInPlay);
+    allocations.reserve(Bench::MaxFramesInPlay);
+    // The whole play, to the level's end, as the frame benchmark times it.
+    for (int frame = 0; frame < Bench::MaxFramesInPlay && Bench::LevelSession::LevelEnd().empty(); ++frame)
     {
         if (window != nullptr)
         {
-            window->PumpEvents(session.Application().GetInput());
+            // The window's own events (its focus moving as windows open and close) stay out of
+            // the game: a focus lost would pause the level behind its settings popup, and the
+            // benchmark would time a still picture. The built-in player taps through the game's
+            // input itself.
+            window->PumpEvents(windowInput);
         }
         const double processStart = CpuMicros(CLOCK_PROCESS_CPUTIME_ID);
         const double threadStart = CpuMicros(CLOCK_THREAD_CPUTIME_ID);
@@ -128,7 +136,9 @@ int main(int argc, char** argv)
     const std::string level = argc > 1 ? argv[1] : "Level025";
     // A second argument measures only the devices whose names start with it ("window/software").
     const std::string only = argc > 2 ? argv[2] : "";
-    std::printf("%s, %d frames at most (the first 60 not counted); CPU ms a frame\n", level.c_str(), Frames);
+    std::printf(
+        "%s from its start to its end, %d frames at most (the first 60 not counted); CPU ms a frame\n",
+        level.c_str(), Bench::MaxFramesInPlay);
     std::printf("%-16s %-9s  %5s  %8s  %8s  %8s  %8s  %6s\n", "device", "size", "frames", "proc p50",
                 "proc p99", "main p50", "main p99", "allocs");
     for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}})

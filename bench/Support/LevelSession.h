@@ -36,6 +36,9 @@ inline constexpr int ScreenHeight = 960;
 inline constexpr float FrameDelta = 1.0f / 60.0f;
 // Every session plays with the same random choices, so runs compare the same frames.
 inline constexpr std::uint32_t Seed = 17;
+// A play of a level is timed from its start to its end, or for two minutes of game time when it
+// has not ended by then.
+inline constexpr int MaxFramesInPlay = 120 * 60;
 
 // The level names of the shipped catalogue, in catalogue order.
 inline std::vector<std::string> CataloguedLevels(const std::string& assetsRoot)
