@@ -185,6 +185,10 @@ private:
     void DeclareOptions()
     {
         _at = _cli.add_option("--at", _options.AtSeconds, "Seconds of game time to run before --screenshot");
+        _inWindow = _cli.add_flag(
+            "--in-window", _options.InWindow,
+            "With --screenshot: draw the moment in a window, by the device the window picks, and write "
+            "what it shows (needs a display)");
         _level = _cli.add_option("--level", _levelName, "Level to play, such as Level003");
         _autoplay =
             _cli.add_flag("--autoplay", _options.Autoplay,
@@ -221,6 +225,7 @@ private:
         _rules.Check(screenshot, NonEmpty, "--screenshot needs a file name; an empty name is not one");
         _rules.Needs(screenshot, _at, "--screenshot needs --at SECONDS: the moment to picture");
         _rules.Needs(_at, screenshot, "--at goes with --screenshot");
+        _rules.Needs(_inWindow, screenshot, "--in-window goes with --screenshot");
         _rules.Check(_at, Finite & CLI::Range(0.0f, MaxScreenshotSeconds),
                      "--at takes seconds from 0 to 3600");
         _rules.Excludes(_frames, screenshot,
@@ -293,6 +298,7 @@ private:
     std::string _screenshotFile;
     std::string _levelName;
     CLI::Option* _at = nullptr;
+    CLI::Option* _inWindow = nullptr;
     CLI::Option* _level = nullptr;
     CLI::Option* _autoplay = nullptr;
     CLI::Option* _allLevels = nullptr;

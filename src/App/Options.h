@@ -31,6 +31,9 @@ struct Options
     // --screenshot: the PNG to write, and the moment of game time to picture.
     std::filesystem::path ScreenshotFile;
     float AtSeconds = 0.0f;
+    // --in-window: the moment is drawn in a window by the device the window picks, and what the
+    // window shows is written (needs a display).
+    bool InWindow = false;
     // --level: a plain identifier ("Level003"), checked against the level catalogue when the game boots.
     std::optional<std::string> Level;
     // --autoplay: the built-in player taps the buttons, headless or in the window.

@@ -1,8 +1,11 @@
 // --screenshot FILE [--level LevelNNN] --at SECONDS: runs the game headless at 60 frames
 // a second of game time up to that moment, then draws one frame off-screen at the
 // window's size and writes it as PNG. Needs no display; changes no saved data unless
-// --data-dir names a folder. In a browser the moment is drawn into the page's canvas
-// instead (the file name is not used), and stays there for the page to look at.
+// --data-dir names a folder. With --in-window the moment is drawn in a window instead, by
+// the device the window picks (LATTE_RENDERER picks by hand), and what the window shows is
+// written: the same moment from each device, to set side by side. In a browser the moment is
+// drawn into the page's canvas (the file name is not used), and stays there for the page to
+// look at.
 #include "App/GameSession.h"
 #include "App/Modes.h"
 
@@ -21,8 +24,12 @@ namespace App
 
 namespace
 {
-int PictureInPage(GameSession& session, long frames)
+// Draws the moment in a window: the frames before it run headless, the last one is drawn. In a
+// browser the canvas keeps the picture for the page; on the desktop what the window shows is
+// written to the screenshot's file.
+int PictureInWindow(GameSession& session, long frames, const Options& options)
 {
+    const bool inPage = Engine::Platform::BrowserPage::InBrowser();
     std::string failure;
     Engine::Platform::WindowSettings settings;
     settings.Width = DefaultScreenWidth;
@@ -40,14 +47,27 @@ int PictureInPage(GameSession& session, long frames)
         session.Tick(FixedFrameDelta);
     }
     Engine::Render::Renderer& renderer = window->GetRenderer();
+    renderer.KeepFramesForReadBack(!inPage);
     application.SetRenderer([&renderer] { renderer.RenderFrame(); });
     session.Tick(FixedFrameDelta);
     application.SetRenderer({});
-    std::cout << "drew the moment " << frames * FixedFrameDelta << " s into the page ("
-              << window->PixelWidth() << "x" << window->PixelHeight() << ")\n";
-    // The canvas keeps the picture only while its window lives: the page looks at it after this.
-    static_cast<void>(window.release());
-    return 0;
+    if (inPage)
+    {
+        std::cout << "drew the moment " << frames * FixedFrameDelta << " s into the page ("
+                  << window->PixelWidth() << "x" << window->PixelHeight() << ")\n";
+        // The canvas keeps the picture only while its window lives: the page looks at it after this.
+        static_cast<void>(window.release());
+        return 0;
+    }
+    if (!renderer.SavePng(options.ScreenshotFile))
+    {
+        std::cerr << "latte-line: could not write " << options.ScreenshotFile.string() << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << options.ScreenshotFile.string() << " (" << renderer.Width() << "x"
+              << renderer.Height() << ", drawn in the window by " << renderer.Device().Describe() << ") at "
+              << options.AtSeconds << " s\n";
+    return NoLevelInPlay() ? 1 : 0;
 }
 } // namespace
 
@@ -63,9 +83,9 @@ int RunScreenshot(const Options& options)
         }
         // The last of the frames up to the moment is the pictured one: it runs, then draws.
         const long frames = std::max(1L, std::lround(options.AtSeconds / FixedFrameDelta));
-        if (Engine::Platform::BrowserPage::InBrowser())
+        if (Engine::Platform::BrowserPage::InBrowser() || options.InWindow)
         {
-            return PictureInPage(session, frames);
+            return PictureInWindow(session, frames, options);
         }
         auto renderer = std::make_unique<Engine::Render::Renderer>(
             Engine::Render::CreateOffscreenDevice(DefaultScreenWidth, DefaultScreenHeight));

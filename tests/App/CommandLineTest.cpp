@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"--check-assets --screenshot /tmp/x.png --at 1",
                 "--screenshot and --check-assets cannot be used together"},
         Refusal{"--at 2", "--at goes with --screenshot"},
+        Refusal{"--in-window", "--in-window goes with --screenshot"},
+        Refusal{"--headless --in-window", "--in-window goes with --screenshot"},
         Refusal{"--check-assets --level Level003",
                 "--level goes with --screenshot, --headless or --autoplay"},
         Refusal{"--screenshot /tmp/x.png --at 1 --level ../Level003", "--level takes a level name"},

@@ -1,8 +1,10 @@
 // --screenshot as a user runs it with no display, and the window mode's answer when
-// there is no display to open it on.
+// there is no display to open it on; and --screenshot --in-window where there is a display
+// (the WindowScreenshotTest cases, run under Xvfb by their own ctest entry).
 #include "Engine/Render/ImageFile.h"
 #include "Support/Command.h"
 #include "Support/EngineFixture.h"
+#include "Support/ScopedDeviceChoice.h"
 #include "Support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,79 @@ TEST(ScreenshotModeTest, APictureOfAGameWithNoLevelToPlayIsWrittenAndTheRunFails
     EXPECT_EQ(result.ExitCode, 1) << result.Output << result.ErrorOutput;
     EXPECT_NE(result.ErrorOutput.find("no level is being played"), std::string::npos) << result.ErrorOutput;
     EXPECT_TRUE(std::filesystem::exists(file)) << "the picture shows what the run came to";
+}
+
+TEST(ScreenshotModeTest, InAWindowWithoutADisplaySaysSoAndWritesNothing)
+{
+    Testing::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    const std::string errors = (folder.Path() / "errors.txt").string();
+    const std::string command = std::string(NoDisplay) + LATTE_GAME_BINARY + " --screenshot '" +
+                                file.string() + "' --at 1 --in-window >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream stream(errors);
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The same moment of a level written off screen and by each device a window can pick: our fill
+// into the window's surface shows the off-screen picture (within the step or two by which SDL's
+// blend of half-clear particles rounds apart in a surface without alpha); GL rasterises and
+// samples edges its own way, so a thin seam along them may differ, and nothing more.
+TEST(WindowScreenshotTest, EachDeviceOfTheWindowDrawsTheMomentTheOffscreenScreenshotShows)
+{
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "no display";
+    }
+    Testing::TemporaryDirectory folder;
+    // The moment, written by the run as `name`.png, with `extra` on its command line; returns the
+    // picture and the run's output.
+    const auto shoot = [&](const std::string& name, const std::string& extra)
+    {
+        const std::filesystem::path file = folder.Path() / (name + ".png");
+        const auto result = Testing::RunGame("--screenshot '" + file.string() +
+                                             "' --at 1.5 --level Level002 --seed 5 --data-dir '" +
+                                             folder.Path().string() + "'" + extra);
+        EXPECT_EQ(result.ExitCode, 0) << name << ": " << result.ErrorOutput;
+        return std::pair{Engine::Render::LoadImageFile(file), result.Output};
+    };
+    const auto offscreen = shoot("offscreen", "").first;
+    ASSERT_NE(offscreen, nullptr);
+    struct Case
+    {
+        const char* Renderer;
+        const char* Describes; // the device, as the run's line names it
+        double MostDiffering;  // share of the picture's pixels
+    };
+    for (const Case& device :
+         {Case{"software", "software, into the window's surface", 0.0}, Case{"gpu", "opengl", 0.03}})
+    {
+        SCOPED_TRACE(device.Renderer);
+        Testing::ScopedDeviceChoice choice(device.Renderer);
+        const auto [picture, says] = shoot(device.Renderer, " --in-window");
+        ASSERT_NE(picture, nullptr);
+        if (says.find(device.Describes) == std::string::npos)
+        {
+            // The gpu choice on a machine without GL: the window fell back to its surface.
+            ASSERT_STREQ(device.Renderer, "gpu") << says;
+            GTEST_SKIP() << "no accelerated renderer here: " << says;
+        }
+        ASSERT_EQ(picture->Width(), offscreen->Width());
+        ASSERT_EQ(picture->Height(), offscreen->Height());
+        int differing = 0;
+        for (std::size_t i = 0; i < picture->Pixels().size(); ++i)
+        {
+            const glm::ivec3 delta = glm::abs(glm::ivec3(glm::ivec4(picture->Pixels()[i])) -
+                                              glm::ivec3(glm::ivec4(offscreen->Pixels()[i])));
+            differing += (delta.x > 3 || delta.y > 3 || delta.z > 3) ? 1 : 0;
+        }
+        EXPECT_LE(differing,
+                  static_cast<int>(device.MostDiffering * static_cast<double>(picture->Pixels().size())))
+            << says;
+    }
 }
 
 TEST(PlayModeTest, WithoutADisplaySaysSoInOneLineAndLetsTheBuiltInPlayerPlayHeadless)

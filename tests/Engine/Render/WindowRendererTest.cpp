@@ -6,6 +6,7 @@
 #include "Engine/Platform/Window.h"
 #include "Support/DeviceChecks.h"
 #include "Support/RenderFixture.h"
+#include "Support/ScopedDeviceChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,44 +18,6 @@ namespace
 {
 
 using Engine::Object;
-
-class ScopedDeviceChoice
-{
-public:
-    explicit ScopedDeviceChoice(const char* choice)
-    {
-        if (const char* previous = std::getenv("LATTE_RENDERER"))
-        {
-            _previous = previous;
-            _had = true;
-        }
-        if (choice != nullptr)
-        {
-            setenv("LATTE_RENDERER", choice, 1);
-        }
-        else
-        {
-            unsetenv("LATTE_RENDERER");
-        }
-    }
-    ~ScopedDeviceChoice()
-    {
-        if (_had)
-        {
-            setenv("LATTE_RENDERER", _previous.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("LATTE_RENDERER");
-        }
-    }
-    ScopedDeviceChoice(const ScopedDeviceChoice&) = delete;
-    ScopedDeviceChoice& operator=(const ScopedDeviceChoice&) = delete;
-
-private:
-    std::string _previous;
-    bool _had = false;
-};
 
 class WindowRendererTest : public Testing::RenderFixture
 {
@@ -70,7 +33,7 @@ protected:
 
     std::unique_ptr<Engine::Platform::Window> OpenWindow(const char* choice)
     {
-        const ScopedDeviceChoice device(choice);
+        const Testing::ScopedDeviceChoice device(choice);
         Engine::Platform::WindowSettings settings;
         settings.Width = Width;
         settings.Height = Height;
