@@ -24,9 +24,36 @@ namespace App
 
 namespace
 {
-// Draws the moment in a window: the frames before it run headless, the last one is drawn. In a
-// browser the canvas keeps the picture for the page; on the desktop what the window shows is
-// written to the screenshot's file.
+// Runs the frames before the moment headless, then the moment itself, drawn by `renderer`.
+void DrawTheMoment(GameSession& session, long frames, Engine::Render::Renderer& renderer)
+{
+    for (long frame = 1; frame < frames; ++frame)
+    {
+        session.Tick(FixedFrameDelta);
+    }
+    Engine::Application& application = session.Application();
+    application.SetRenderer([&renderer] { renderer.RenderFrame(); });
+    session.Tick(FixedFrameDelta);
+    application.SetRenderer({});
+}
+
+// Writes what `renderer` drew to the screenshot's file and says so; `drawnBy` names the device
+// when it is not the off-screen one.
+int WritePicture(const Engine::Render::Renderer& renderer, const Options& options, const std::string& drawnBy)
+{
+    if (!renderer.SavePng(options.ScreenshotFile))
+    {
+        std::cerr << "latte-line: could not write " << options.ScreenshotFile.string() << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << options.ScreenshotFile.string() << " (" << renderer.Width() << "x"
+              << renderer.Height() << (drawnBy.empty() ? "" : ", drawn in the window by " + drawnBy)
+              << ") at " << options.AtSeconds << " s\n";
+    return NoLevelInPlay() ? 1 : 0;
+}
+
+// Draws the moment in a window. In a browser the canvas keeps the picture for the page; on the
+// desktop what the window shows is written to the screenshot's file.
 int PictureInWindow(GameSession& session, long frames, const Options& options)
 {
     const bool inPage = Engine::Platform::BrowserPage::InBrowser();
@@ -40,34 +67,19 @@ int PictureInWindow(GameSession& session, long frames, const Options& options)
         std::cerr << "latte-line: " << failure << "\n";
         return 1;
     }
-    Engine::Application& application = session.Application();
-    application.SetScreenSize(window->PixelWidth(), window->PixelHeight());
-    for (long frame = 1; frame < frames; ++frame)
-    {
-        session.Tick(FixedFrameDelta);
-    }
+    session.Application().SetScreenSize(window->PixelWidth(), window->PixelHeight());
     Engine::Render::Renderer& renderer = window->GetRenderer();
     renderer.KeepFramesForReadBack(!inPage);
-    application.SetRenderer([&renderer] { renderer.RenderFrame(); });
-    session.Tick(FixedFrameDelta);
-    application.SetRenderer({});
-    if (inPage)
+    DrawTheMoment(session, frames, renderer);
+    if (!inPage)
     {
-        std::cout << "drew the moment " << frames * FixedFrameDelta << " s into the page ("
-                  << window->PixelWidth() << "x" << window->PixelHeight() << ")\n";
-        // The canvas keeps the picture only while its window lives: the page looks at it after this.
-        static_cast<void>(window.release());
-        return 0;
+        return WritePicture(renderer, options, renderer.Device().Describe());
     }
-    if (!renderer.SavePng(options.ScreenshotFile))
-    {
-        std::cerr << "latte-line: could not write " << options.ScreenshotFile.string() << "\n";
-        return 1;
-    }
-    std::cout << "wrote " << options.ScreenshotFile.string() << " (" << renderer.Width() << "x"
-              << renderer.Height() << ", drawn in the window by " << renderer.Device().Describe() << ") at "
-              << options.AtSeconds << " s\n";
-    return NoLevelInPlay() ? 1 : 0;
+    std::cout << "drew the moment " << frames * FixedFrameDelta << " s into the page ("
+              << window->PixelWidth() << "x" << window->PixelHeight() << ")\n";
+    // The canvas keeps the picture only while its window lives: the page looks at it after this.
+    static_cast<void>(window.release());
+    return 0;
 }
 } // namespace
 
@@ -87,23 +99,10 @@ int RunScreenshot(const Options& options)
         {
             return PictureInWindow(session, frames, options);
         }
-        auto renderer = std::make_unique<Engine::Render::Renderer>(
+        Engine::Render::Renderer renderer(
             Engine::Render::CreateOffscreenDevice(DefaultScreenWidth, DefaultScreenHeight));
-        for (long frame = 1; frame < frames; ++frame)
-        {
-            session.Tick(FixedFrameDelta);
-        }
-        application.SetRenderer([&renderer] { renderer->RenderFrame(); });
-        session.Tick(FixedFrameDelta);
-        application.SetRenderer({});
-        if (!renderer->SavePng(options.ScreenshotFile))
-        {
-            std::cerr << "latte-line: could not write " << options.ScreenshotFile.string() << "\n";
-            return 1;
-        }
-        std::cout << "wrote " << options.ScreenshotFile.string() << " (" << renderer->Width() << "x"
-                  << renderer->Height() << ") at " << options.AtSeconds << " s\n";
-        return NoLevelInPlay() ? 1 : 0;
+        DrawTheMoment(session, frames, renderer);
+        return WritePicture(renderer, options, "");
     }
     catch (const std::exception& error)
     {

@@ -3,6 +3,7 @@
 // (the WindowScreenshotTest cases, run under Xvfb by their own ctest entry).
 #include "Engine/Render/ImageFile.h"
 #include "Support/Command.h"
+#include "Support/DeviceChecks.h"
 #include "Support/EngineFixture.h"
 #include "Support/ScopedDeviceChoice.h"
 #include "Support/TemporaryDirectory.h"
@@ -149,9 +150,7 @@ TEST(WindowScreenshotTest, EachDeviceOfTheWindowDrawsTheMomentTheOffscreenScreen
         int differing = 0;
         for (std::size_t i = 0; i < picture->Pixels().size(); ++i)
         {
-            const glm::ivec3 delta = glm::abs(glm::ivec3(glm::ivec4(picture->Pixels()[i])) -
-                                              glm::ivec3(glm::ivec4(offscreen->Pixels()[i])));
-            differing += (delta.x > 3 || delta.y > 3 || delta.z > 3) ? 1 : 0;
+            differing += Testing::DiffersBeyond(picture->Pixels()[i], offscreen->Pixels()[i], 3) ? 1 : 0;
         }
         EXPECT_LE(differing,
                   static_cast<int>(device.MostDiffering * static_cast<double>(picture->Pixels().size())))

@@ -58,6 +58,14 @@ inline void DrawFrame(Engine::Render::RenderDevice& device, const Engine::Render
     device.EndFrame();
 }
 
+// Whether two pixels' colours lie more than `steps` apart in red, green or blue: how pictures of
+// one scene by two devices are compared, each rounding and sampling its own way.
+inline bool DiffersBeyond(glm::u8vec4 a, glm::u8vec4 b, int steps)
+{
+    const glm::ivec3 delta = glm::abs(glm::ivec3(glm::ivec4(a)) - glm::ivec3(glm::ivec4(b)));
+    return delta.x > steps || delta.y > steps || delta.z > steps;
+}
+
 inline glm::u8vec4 Background()
 {
     return glm::u8vec4(glm::vec4(DeviceBackground) * 255.0f + 0.5f);

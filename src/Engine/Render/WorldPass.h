@@ -14,8 +14,8 @@
 // of its faces here, at its phase. It names no edge hard: each face (a cap's fan too) reaches the
 // software device's fill as one polygon, so few edges inside a shape are left between triangles
 // of one colour, and looking for them each frame a shape moved cost more than the fill saved.
-// The pass owns its buffers and reuses them frame to frame, so a
-// steady scene builds without allocating. What it made of a shape renderer is kept while the
+// The pass owns its buffers and reuses them frame to frame, so a steady scene builds without
+// allocating. What it made of a shape renderer is kept while the
 // renderer's mesh, its matrix and the view stay the same to the bit (and its bands' phase, for a
 // running belt), so a shape standing still costs one copy of its triangles, into the draw list;
 // shapes standing in one another, all kept, keep the order their triangles were sorted in.

@@ -60,10 +60,8 @@ protected:
         {
             for (int x = 0; x < Width; ++x)
             {
-                const glm::ivec4 a(window.ReadPixel(x, y));
-                const glm::ivec4 b(Renderer->ReadPixel(x, y));
-                const glm::ivec3 delta = glm::abs(glm::ivec3(a) - glm::ivec3(b));
-                differing += (delta.x > 2 || delta.y > 2 || delta.z > 2) ? 1 : 0;
+                differing +=
+                    Testing::DiffersBeyond(window.ReadPixel(x, y), Renderer->ReadPixel(x, y), 2) ? 1 : 0;
             }
         }
         return differing;
@@ -187,10 +185,8 @@ TEST_F(WindowRendererTest, EachDeviceDrawsTheSceneOfTheOffscreenDevice)
         {
             for (int x = 0; x < Width; ++x)
             {
-                const glm::ivec4 a(drawing.ReadPixel(x, y));
-                const glm::ivec4 b(reference->ReadPixel(x, y));
-                const glm::ivec3 delta = glm::abs(glm::ivec3(a) - glm::ivec3(b));
-                differing += (delta.x > 3 || delta.y > 3 || delta.z > 3) ? 1 : 0;
+                differing +=
+                    Testing::DiffersBeyond(drawing.ReadPixel(x, y), reference->ReadPixel(x, y), 3) ? 1 : 0;
             }
         }
         EXPECT_LE(differing, device.MostDiffering);
